@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CatalogueModel.h"
+
+#include <string>
+
+class ICatalogueListener;
+
+// The questionnaire's catalogue: its diagnoses and questions in file order,
+// and the file it was read from.
+class CCatalogue {
+public:
+    // The index of the first diagnosis whose name equals name, ASCII letters
+    // compared without regard to case; -1 when none does.
+    int FindDiagnosis(const char* name) const;
+
+    // Reads the catalogue file once; on failure the user has been told and the
+    // arrays stay empty. The listener, when given, hears of every skipped entry.
+    void LoadCatalogue(const std::string& path, ICatalogueListener* listener = nullptr);
+
+    CQuestionArray m_questions;
+    CDiagnosisArray m_diagnoses;
+    std::string m_catalogPath;
+};
+
+// questions.xml beside the executable.
+std::string CataloguePath();
+
+// Weight text to number: leading white space, an optional sign, then decimal
+// digits up to the first non-digit, accumulated in wrapping 32-bit arithmetic.
+std::uint32_t ParseWeight(const std::string& text);
+
+// True when text, trimmed of bytes 0x09-0x0D and 0x20, is "true" in any ASCII case.
+bool ParseJustOne(const std::string& text);
+
+// Names equal after mapping ASCII A-Z to a-z; every other byte must match.
+bool EqualNamesIgnoringAsciiCase(const std::string& a, const std::string& b);

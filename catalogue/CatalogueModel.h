@@ -1,0 +1,64 @@
+#pragma once
+
+#include "OwningArray.h"
+
+#include <cstdint>
+#include <string>
+
+// The label of the extra box after a question's replies; it never scores and
+// is archived as a reply with this text.
+inline constexpr char kCannotTellText[] = "...nelze zjistit";
+
+// The window shows five boxes: four replies and the cannot-tell box.
+inline constexpr int kMaxRepliesShown = 4;
+
+class CDiagnosis {
+public:
+    CDiagnosis(const char* name, const char* description)
+        : m_name(name ? name : ""), m_description(description ? description : "")
+    {
+    }
+
+    std::string m_name;
+    std::string m_description;
+    std::int32_t m_score = 0;
+    std::int32_t m_maxScore = 0;
+};
+
+class CReply {
+public:
+    std::string m_id;
+    std::string m_text;
+    std::string m_dekurz;
+    CWordArray m_weights;
+};
+
+using CReplyArray = COwningArray<CReply>;
+
+class CQuestion {
+public:
+    std::string m_text;
+    CReplyArray m_replies;
+    std::uint32_t m_answerMask = 0;
+    std::int32_t m_justOne = 0;
+};
+
+using CDiagnosisArray = COwningArray<CDiagnosis>;
+using CQuestionArray = COwningArray<CQuestion>;
+
+// A weight entry: the weight in the high 16 bits, the diagnosis index in the
+// low 16 bits. Only the low 16 bits of each survive the packing.
+inline std::uint32_t PackWeightEntry(std::uint32_t weight, std::uint32_t index)
+{
+    return ((weight & 0xFFFFu) << 16) | (index & 0xFFFFu);
+}
+
+inline std::uint32_t WeightOfEntry(std::uint32_t entry)
+{
+    return entry >> 16;
+}
+
+inline std::uint32_t DiagnosisOfEntry(std::uint32_t entry)
+{
+    return entry & 0xFFFFu;
+}

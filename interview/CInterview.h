@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CatalogueModel.h"
+#include "Scoring.h"
+
+#include <array>
+#include <string>
+
+class CReplyBox {
+public:
+    std::string m_text;
+    bool m_visible = false;
+    bool m_checked = false;
+};
+
+// The window-free state of one interview and everything the main window shows.
+class CInterview {
+public:
+    CInterview(CQuestionArray& questions, CDiagnosisArray& diagnoses);
+
+    void Start();
+    void ShowQuestion(CQuestion& question);
+    void ClickBox(int slot, bool checked);
+    void PreviousQuestion();
+    void NextQuestion();
+    void NewInterview();
+
+    CQuestionArray& m_questions;
+    CDiagnosisArray& m_diagnoses;
+    int m_current = 0;
+    CQuestion* m_currentQuestion = nullptr;
+    bool m_answered = false;
+    std::string m_counterText;
+    std::string m_questionText;
+    std::array<CReplyBox, 5> m_boxes;
+    CResultLines m_resultLines;
+    bool m_previousEnabled = false;
+    bool m_nextEnabled = false;
+};

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up Kelvora and starts it with the bundled catalogue.
+set -euo pipefail
+KELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$KELVORA_ROOT/scripts/setup.sh"
+kelvora_setup "$KELVORA_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+exec "$KELVORA_ROOT/build/app/kelvora"

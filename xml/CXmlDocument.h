@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+// A node or element handed out by CXmlDocument: a non-owning view into the
+// document. Once the document is closed or destroyed the view is dead and
+// every operation given it fails, so no handle can reach freed memory.
+class CXmlNode {
+public:
+    CXmlNode() = default;
+    bool IsNull() const { return Get() == nullptr; }
+
+private:
+    friend class CXmlDocument;
+    friend class CXmlNodeList;
+    CXmlNode(_xmlNode* node, std::weak_ptr<const void> life) : m_node(node), m_life(std::move(life)) {}
+    _xmlNode* Get() const { return m_life.expired() ? nullptr : m_node; }
+
+    _xmlNode* m_node = nullptr;
+    std::weak_ptr<const void> m_life;
+};
+
+using CXmlElement = CXmlNode;
+
+// The result of SelectNodes: the selected nodes in document order.
+class CXmlNodeList {
+public:
+    // False once the document is gone.
+    bool GetLength(int& length) const;
+    // True with a null node beyond the end; false for a negative index or a
+    // document that is gone.
+    bool GetItem(int index, CXmlNode& node) const;
+
+private:
+    friend class CXmlDocument;
+    std::vector<_xmlNode*> m_nodes;
+    std::weak_ptr<const void> m_life;
+};
+
+// The program's only access to XML: one libxml2 document, loaded with white
+// space kept and nothing external ever read.
+class CXmlDocument {
+public:
+    CXmlDocument();
+    virtual ~CXmlDocument();
+    CXmlDocument(const CXmlDocument&) = delete;
+    CXmlDocument& operator=(const CXmlDocument&) = delete;
+
+    bool LoadFile(const std::string& path, bool validate);
+    bool LoadXml(const std::string& text, bool validate);
+    bool GetDocumentElement(CXmlElement& root) const;
+    bool SelectNodes(const CXmlNode& node, const std::string& pattern, CXmlNodeList& list) const;
+    bool GetAttribute(const CXmlNode& node, const std::string& name, std::string& value) const;
+    bool SetAttribute(const CXmlElement& element, const std::string& name, const std::string& value);
+    bool AppendElement(CXmlElement& newElement, const CXmlNode& parent, const std::string& name,
+                       const std::string& text);
+    bool AppendElement(const CXmlNode& parent, const std::string& name, const std::string& text);
+    // Replaces the file atomically; true only when every byte reached the disk.
+    bool Save(const std::string& path);
+    void Close();
+
+    // Where a node stands in its file, for messages to catalogue authors; 0 when unknown.
+    int GetLineNumber(const CXmlNode& node) const;
+    // The node and its subtree as XML text, no formatting added, in the
+    // encoding that the document declares.
+    bool SerializeNode(const CXmlNode& node, std::string& text) const;
+
+private:
+    struct FreeDocument {
+        void operator()(_xmlDoc* document) const;
+    };
+    void Adopt(_xmlDoc* document);
+    CXmlNode Handle(_xmlNode* node) const;
+
+    std::unique_ptr<_xmlDoc, FreeDocument> m_document;
+    // Handles hold a weak reference to this token; it dies with the document.
+    std::shared_ptr<const void> m_life;
+};
