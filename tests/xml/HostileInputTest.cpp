@@ -142,9 +142,11 @@ TEST(HostileInput, EntityBombsFailWithinASmallAddressSpace)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's shadow memory needs a large address space of its own
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 512ull * 1024 * 1024;
         setrlimit(RLIMIT_DATA, &limit);
+#endif
         CMessageRecorder recorder;
         CXmlDocument document;
         const bool refused = !document.LoadFile(laughs, true) && !document.LoadFile(quadratic, true);
