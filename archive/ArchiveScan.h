@@ -3,6 +3,7 @@
 #include "XmlParseError.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CXmlInput;
@@ -21,8 +22,12 @@ struct CArchiveLayout {
     std::string rootEndTag;
 };
 
+// Called now and then during a scan with a growing byte offset: every byte
+// before it lies ahead of the root's end tag.
+using CArchiveProgress = std::function<void(std::int64_t safeEnd)>;
+
 // Parses the archive once, as a stream with the program's load rules, and
 // finds where its root element ends; memory stays small whatever the size of
 // the archive. False with the parse error when the archive is not a
 // well-formed document or cannot be read.
-bool ScanArchive(CXmlInput& input, CArchiveLayout& layout, CXmlParseError& error);
+bool ScanArchive(CXmlInput& input, const CArchiveProgress& progress, CArchiveLayout& layout, CXmlParseError& error);
