@@ -3,6 +3,7 @@
 #include "ArchiveCopy.h"
 #include "ArchiveLock.h"
 #include "ArchiveScan.h"
+#include "ArchiveState.h"
 #include "ArchiveWriterInternal.h"
 #include "AtomicFile.h"
 #include "ExecutableFile.h"
@@ -82,15 +83,6 @@ bool FindLastOpeningBracket(QIODevice& source, qint64 end, qint64& found)
     return false;
 }
 
-// Where the record goes: just before the root's end tag, or, for a root
-// written as one empty-element tag, in place of its "/>"; the root then opens
-// up around the record, its attributes kept.
-struct CSplice {
-    qint64 cut = 0;
-    qint64 resume = 0;
-    bool opensRoot = false;
-};
-
 bool FindSplice(QIODevice& archive, const CArchiveLayout& layout, CSplice& splice)
 {
     const qint64 rootEnd = layout.rootEnd;
@@ -109,14 +101,6 @@ bool FindSplice(QIODevice& archive, const CArchiveLayout& layout, CSplice& splic
     splice = {endTag, endTag, false};
     return true;
 }
-
-// What a save learns of the archive.
-struct CArchiveScan {
-    CArchiveLayout layout;
-    CSplice splice;
-    // The number of bytes checked.
-    qint64 size = 0;
-};
 
 // Checks the archive, showing the parse error box when it is damaged or
 // cannot be read, and finds where the record goes. Meanwhile the archive is
@@ -150,6 +134,14 @@ bool ScanAndCopy(const QString& path, bool exists, CAtomicFile* target, CArchive
            FindSplice(*archive, scan.layout, scan.splice) && copy->Finish(scan.splice.cut);
 }
 
+// An archive that the last save wrote and nothing has touched since is
+// copied up to where the record goes without being parsed again.
+bool CopyKnownArchive(const QString& path, const CArchiveScan& scan, CAtomicFile* target)
+{
+    QFile archive(path);
+    return target && archive.open(QIODevice::ReadOnly) && CopyRange(archive, 0, scan.splice.cut, *target);
+}
+
 // After the archive's bytes up to the cut: the record, then the rest of the
 // archive byte for byte as it was.
 bool WriteRecordAndRest(const QString& path, bool exists, const CArchiveScan& scan, const std::string& record,
@@ -181,8 +173,10 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
 // The archive is parsed once as a stream while a second thread copies it into
 // the new file, and the record is spliced in before the root's end tag: a save
 // costs little more than one rewrite of the file and little memory, however
-// large the archive. The new file replaces the archive only once it is whole
-// on disk; a damaged archive is reported even when it could not be replaced.
+// large the archive. An archive this program wrote and nothing touched since
+// is not parsed again. The new file replaces the archive only once it is
+// whole on disk; a damaged archive is reported even when it could not be
+// replaced.
 bool AppendArchiveRecord(const std::string& path, const std::string& id, const std::string& note,
                          const CQuestionArray& questions, const CLocalTime& now)
 {
@@ -193,14 +187,19 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
     const bool exists = QFileInfo::exists(target);
     CAtomicFile file;
     const bool writable = file.Open(target.toStdString());
+    CAtomicFile* copy = writable ? &file : nullptr;
     CArchiveScan scan;
+    const bool known = exists && ReadArchiveState(target, scan);
     std::string record;
-    if (!ScanAndCopy(target, exists, writable ? &file : nullptr, scan) ||
+    if (!(known ? CopyKnownArchive(target, scan, copy) : ScanAndCopy(target, exists, copy, scan)) ||
         !BuildPatientRecord(scan.layout.encoding, id, note, questions, now, record) ||
         !WriteRecordAndRest(target, exists, scan, record, file)) {
         if (writable)
             file.Discard();
         return false;
     }
-    return file.Commit();
+    if (!file.Commit())
+        return false;
+    WriteArchiveState(target, scan, record);
+    return true;
 }
