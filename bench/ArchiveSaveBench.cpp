@@ -1,6 +1,8 @@
 // One save into archives of a busy clinic's size, against an atomic rewrite
 // of the same bytes (temporary file, flush, rename) timed in the same run,
 // and the peak memory of one save, measured in a process of its own.
+// "Checked": the archive comes as another program left it, and the save
+// parses it whole. "Known": the archive is the one the last save wrote.
 
 #include "ArchiveSample.h"
 #include "ArchiveWriter.h"
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -79,9 +82,14 @@ bool RewriteAtomically(const std::string& path, const std::string& bytes)
     return file.Open(path) && file.Write(bytes) && file.Commit();
 }
 
+void ForgetArchiveState(const std::string& archive)
+{
+    std::remove((archive + ".state").c_str());
+}
+
 // The argument is the number of records in the archive; every iteration
 // appends one more.
-void BM_ArchiveSave(benchmark::State& state)
+void MeasureSaves(benchmark::State& state, bool checked)
 {
     const std::string& archive = ArchiveOf(static_cast<int>(state.range(0)));
     if (archive.empty()) {
@@ -91,7 +99,10 @@ void BM_ArchiveSave(benchmark::State& state)
     const std::string rewritten = archive + ".rewrite";
     double saveSeconds = 0;
     double rewriteSeconds = 0;
+    SaveOneRecord(archive);
     for (auto _ : state) {
+        if (checked)
+            ForgetArchiveState(archive);
         const auto saveStart = std::chrono::steady_clock::now();
         const bool saved = SaveOneRecord(archive);
         const double save = Seconds(std::chrono::steady_clock::now() - saveStart);
@@ -111,12 +122,27 @@ void BM_ArchiveSave(benchmark::State& state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["rewrite_ms"] = rewriteSeconds / iterations * 1000.0;
     state.counters["ratio"] = saveSeconds / rewriteSeconds;
+    if (checked)
+        ForgetArchiveState(archive);
     state.counters["peak_MiB"] = PeakMemoryOfOneSave(archive);
 }
 
-BENCHMARK(BM_ArchiveSave)->Arg(1000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveSave)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArchiveSave)->Arg(50000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_ArchiveSaveChecked(benchmark::State& state)
+{
+    MeasureSaves(state, true);
+}
+
+void BM_ArchiveSaveKnown(benchmark::State& state)
+{
+    MeasureSaves(state, false);
+}
+
+BENCHMARK(BM_ArchiveSaveChecked)->Arg(1000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveSaveChecked)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveSaveChecked)->Arg(50000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveSaveKnown)->Arg(1000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveSaveKnown)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveSaveKnown)->Arg(50000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
