@@ -76,3 +76,8 @@ bool CArchiveLock::Acquire()
         RemoveTemporaryFiles(m_archive, *deadSaveStart);
     return true;
 }
+
+bool CArchiveLock::Refused() const
+{
+    return m_lock.error() == QLockFile::PermissionError;
+}

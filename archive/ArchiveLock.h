@@ -16,6 +16,9 @@ public:
 
     // Waits a few seconds at most; false when the lock was not had by then.
     bool Acquire();
+    // After a failed Acquire: the directory does not let this user make the
+    // lock file, so no save can succeed there.
+    bool Refused() const;
 
 private:
     QString m_archive;

@@ -181,10 +181,14 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
                          const CQuestionArray& questions, const CLocalTime& now)
 {
     const QString target = ArchiveTarget(path);
-    CArchiveLock lock(target);
-    if (!lock.Acquire())
-        return false;
     const bool exists = QFileInfo::exists(target);
+    CArchiveLock lock(target);
+    if (!lock.Acquire()) {
+        CArchiveScan scan;
+        if (lock.Refused())
+            ScanAndCopy(target, exists, nullptr, scan);
+        return false;
+    }
     CAtomicFile file;
     const bool writable = file.Open(target.toStdString());
     CAtomicFile* copy = writable ? &file : nullptr;

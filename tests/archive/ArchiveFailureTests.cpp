@@ -135,6 +135,23 @@ TEST(ArchiveFailure, ADirectoryWithoutWritePermissionRefusesTheSave)
     EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
 }
 
+TEST(ArchiveFailure, ADamagedArchiveInADirectoryWithoutWritePermissionIsStillReported)
+{
+    CArchiveDirectory directory;
+    directory.Write("archiv.xml", "<Anamneza>");
+    ASSERT_EQ(chmod(directory.Root().c_str(), 0555), 0);
+
+    const int boxes = RunInChildUnprivileged([&] {
+        CMessageRecorder recorder;
+        const bool saved = SaveOneRecord(directory.Archive());
+        return saved ? 100 : static_cast<int>(recorder.m_messages.size());
+    });
+
+    ASSERT_EQ(chmod(directory.Root().c_str(), 0755), 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), "<Anamneza>");
+}
+
 TEST(ArchiveFailure, AFullDiskLeavesTheArchiveWhole)
 {
     CArchiveDirectory directory;

@@ -125,6 +125,22 @@ TEST(ArchiveState, AStateThatDoesNotHoldIsIgnored)
     }
 }
 
+TEST(ArchiveState, ASaveThatKnowsTheArchiveWritesWhatACheckingSaveWrites)
+{
+    for (const char* fixture : {"empty-root.xml", "indented.xml", "windows-1250.xml"}) {
+        CArchiveDirectory knowing;
+        CArchiveDirectory checking;
+        knowing.Write("archiv.xml", CTempDir::Read(FixturePath(fixture)));
+        checking.Write("archiv.xml", CTempDir::Read(FixturePath(fixture)));
+        for (int i = 0; i < 4; ++i) {
+            std::remove(checking.Path("archiv.xml.state").c_str());
+            ASSERT_TRUE(SaveRecord(knowing.Archive(), "Ž" + std::to_string(i)));
+            ASSERT_TRUE(SaveRecord(checking.Archive(), "Ž" + std::to_string(i)));
+            ASSERT_EQ(CTempDir::Read(knowing.Archive()), CTempDir::Read(checking.Archive())) << fixture << " " << i;
+        }
+    }
+}
+
 TEST(ArchiveState, TheStateFollowsEverySave)
 {
     CArchiveDirectory directory;

@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <memory>
 #include <sys/stat.h>
@@ -14,9 +15,21 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-// The program refuses every external load, its own files included, so the
-// bytes are read here and handed to libxml2.
 constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// The program refuses every load of libxml2 by name, its own files included,
+// so the file is opened here and handed to libxml2.
+struct CFileDescriptor {
+    explicit CFileDescriptor(const std::string& path) : m_descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~CFileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    int m_descriptor;
+};
 
 struct FreeDocument {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -129,9 +142,8 @@ void PrintTo(const CReadRecord& record, std::ostream* out)
 std::vector<CReadRecord> ReadArchiveRecords(const std::string& path)
 {
     std::vector<CReadRecord> records;
-    const std::string bytes = CTempDir::Read(path);
-    const std::unique_ptr<xmlDoc, FreeDocument> document(xmlReadMemory(
-        bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kReadOptions));
+    const CFileDescriptor file(path);
+    const std::unique_ptr<xmlDoc, FreeDocument> document(xmlReadFd(file.m_descriptor, nullptr, nullptr, kReadOptions));
     const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
     if (!root) {
         ADD_FAILURE() << path << " does not parse";
@@ -146,9 +158,9 @@ std::vector<CReadRecord> ReadArchiveRecords(const std::string& path)
 
 int CountArchiveRecords(const std::string& path)
 {
-    const std::string bytes = CTempDir::Read(path);
+    const CFileDescriptor file(path);
     const std::unique_ptr<xmlTextReader, FreeReader> reader(
-        xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kReadOptions));
+        xmlReaderForFd(file.m_descriptor, nullptr, nullptr, kReadOptions));
     if (!reader)
         return -1;
     int count = 0;
