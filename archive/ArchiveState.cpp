@@ -97,8 +97,11 @@ void WriteArchiveState(const QString& archive, const CArchiveScan& scan, const s
     const std::string& encoding = scan.layout.encoding;
     CFileIdentity identity;
     QFile file(ArchiveStatePath(archive));
-    // Only what is sure is kept: a file of another size is not the one written.
-    if (!ReadIdentity(archive, identity) || identity.size != size || !(encoding.empty() || IsEncodingName(encoding))) {
+    // Only what is sure is kept: a file of another size is not the one
+    // written, and on a file system without fine time stamps a change soon
+    // after the save could keep the identity.
+    if (!ReadIdentity(archive, identity) || identity.size != size || identity.changedNs == 0 ||
+        !(encoding.empty() || IsEncodingName(encoding))) {
         file.remove();
         return;
     }

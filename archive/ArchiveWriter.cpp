@@ -181,14 +181,16 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
                          const CQuestionArray& questions, const CLocalTime& now)
 {
     const QString target = ArchiveTarget(path);
-    const bool exists = QFileInfo::exists(target);
     CArchiveLock lock(target);
     if (!lock.Acquire()) {
+        // No save can succeed there, but a damaged archive is still reported.
         CArchiveScan scan;
         if (lock.Refused())
-            ScanAndCopy(target, exists, nullptr, scan);
+            ScanAndCopy(target, QFileInfo::exists(target), nullptr, scan);
         return false;
     }
+    // Only under the lock: a save that is creating the archive may just have finished.
+    const bool exists = QFileInfo::exists(target);
     CAtomicFile file;
     const bool writable = file.Open(target.toStdString());
     CAtomicFile* copy = writable ? &file : nullptr;

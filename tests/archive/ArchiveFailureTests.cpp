@@ -170,7 +170,19 @@ TEST(ArchiveFailure, AFullDiskLeavesTheArchiveWhole)
 
     EXPECT_EQ(child, 0);
     EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
-    EXPECT_TRUE(SaveOneRecord(directory.Archive())) << "the archive is fine once there is room";
+    ASSERT_TRUE(SaveOneRecord(directory.Archive())) << "the archive is fine once there is room";
+
+    // The same for the save that finds the archive as the last save left it.
+    const std::string saved = CTempDir::Read(directory.Archive());
+    EXPECT_EQ(RunInChild([&] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit {saved.size() / 2, saved.size() / 2};
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                      return 99;
+                  return SaveOneRecord(directory.Archive()) ? 1 : 0;
+              }),
+              0);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), saved);
 }
 
 TEST(ArchiveFailure, ASaveThatCannotHaveTheLockFails)

@@ -172,8 +172,8 @@ TEST(ArchiveConcurrency, FourProgramsSavingAtOnceLoseNoRecord)
 {
     constexpr int kPrograms = 4;
     constexpr int kSavesEach = 25;
+    // They start together on an archive that does not exist yet.
     CArchiveDirectory directory;
-    ASSERT_TRUE(WriteSampleArchive(directory.Archive(), 200));
 
     std::vector<pid_t> programs;
     for (int program = 0; program < kPrograms; ++program) {
@@ -196,16 +196,14 @@ TEST(ArchiveConcurrency, FourProgramsSavingAtOnceLoseNoRecord)
     }
 
     std::multiset<std::string> ids;
-    for (const CReadRecord& record : ReadArchiveRecords(directory.Archive())) {
-        if (record.id.rfind("S", 0) == 0)
-            ids.insert(record.id);
-    }
+    for (const CReadRecord& record : ReadArchiveRecords(directory.Archive()))
+        ids.insert(record.id);
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(kPrograms * kSavesEach));
     for (int program = 0; program < kPrograms; ++program) {
         for (int save = 0; save < kSavesEach; ++save)
             EXPECT_EQ(ids.count("S" + std::to_string(program) + "-" + std::to_string(save)), 1u);
     }
-    EXPECT_EQ(CountArchiveRecords(directory.Archive()), 200 + kPrograms * kSavesEach);
+    EXPECT_EQ(CountArchiveRecords(directory.Archive()), kPrograms * kSavesEach);
 }
 
 } // namespace
