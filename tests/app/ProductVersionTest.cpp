@@ -6,6 +6,7 @@
 
 #include <elf.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -107,6 +108,17 @@ TEST(ProductVersion, BuiltExecutableCarriesTheProjectVersion)
 {
     std::string text = kUntouched;
     ASSERT_TRUE(GetProductVersionString(KELVORA_EXECUTABLE, text));
+    EXPECT_EQ(text, "1.0.0.3");
+}
+
+TEST(ProductVersion, RecordSurvivesStripping)
+{
+    CTempDir directory;
+    const std::string copy = directory.Write("kelvora", CTempDir::Read(KELVORA_EXECUTABLE));
+    if (std::system(("strip '" + copy + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no strip tool";
+    std::string text;
+    ASSERT_TRUE(GetProductVersionString(copy, text));
     EXPECT_EQ(text, "1.0.0.3");
 }
 
