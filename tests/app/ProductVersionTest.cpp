@@ -37,7 +37,7 @@ CVersionNote Note(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32
 
 // A minimal ELF file of either class: a null section, the section name table
 // and one section holding the note, headers at the end as linkers put them.
-struct CElfSpec {
+struct CElfLayout {
     std::string sectionName = kVersionSectionName;
     CVersionNote note = Note(2, 7, 1, 9);
     unsigned char byteOrder = ELFDATA2LSB;
@@ -47,9 +47,9 @@ struct CElfSpec {
 };
 
 template <class FileHeader, class SectionHeader>
-std::string MinimalElf(unsigned char elfClass, const CElfSpec& spec)
+std::string MinimalElf(unsigned char elfClass, const CElfLayout& layout)
 {
-    const std::string names = std::string("\0.shstrtab\0", 11) + spec.sectionName + '\0';
+    const std::string names = std::string("\0.shstrtab\0", 11) + layout.sectionName + '\0';
     const std::size_t namesOffset = sizeof(FileHeader);
     const std::size_t noteOffset = (namesOffset + names.size() + 3) & ~std::size_t(3);
     const std::size_t sectionsOffset = (noteOffset + sizeof(CVersionNote) + 7) & ~std::size_t(7);
@@ -58,7 +58,7 @@ std::string MinimalElf(unsigned char elfClass, const CElfSpec& spec)
     FileHeader header{};
     std::memcpy(header.e_ident, ELFMAG, SELFMAG);
     header.e_ident[EI_CLASS] = elfClass;
-    header.e_ident[EI_DATA] = spec.byteOrder;
+    header.e_ident[EI_DATA] = layout.byteOrder;
     header.e_ident[EI_VERSION] = EV_CURRENT;
     header.e_type = ET_EXEC;
     header.e_version = EV_CURRENT;
@@ -66,10 +66,10 @@ std::string MinimalElf(unsigned char elfClass, const CElfSpec& spec)
     header.e_shoff = sectionsOffset;
     header.e_shentsize = sizeof(SectionHeader);
     header.e_shnum = 3;
-    header.e_shstrndx = static_cast<decltype(header.e_shstrndx)>(spec.nameTableIndex);
+    header.e_shstrndx = static_cast<decltype(header.e_shstrndx)>(layout.nameTableIndex);
     Put(bytes, 0, header);
     std::memcpy(&bytes[namesOffset], names.data(), names.size());
-    Put(bytes, noteOffset, spec.note);
+    Put(bytes, noteOffset, layout.note);
 
     SectionHeader nameTable{};
     nameTable.sh_name = 1;
@@ -79,22 +79,22 @@ std::string MinimalElf(unsigned char elfClass, const CElfSpec& spec)
     Put(bytes, sectionsOffset + sizeof(SectionHeader), nameTable);
 
     SectionHeader note{};
-    note.sh_name = spec.noteSectionNameOffset ? spec.noteSectionNameOffset : 11;
+    note.sh_name = layout.noteSectionNameOffset ? layout.noteSectionNameOffset : 11;
     note.sh_type = SHT_NOTE;
     note.sh_offset = noteOffset;
-    note.sh_size = spec.noteSectionSize;
+    note.sh_size = layout.noteSectionSize;
     Put(bytes, sectionsOffset + 2 * sizeof(SectionHeader), note);
     return bytes;
 }
 
-std::string Elf64(const CElfSpec& spec = {})
+std::string Elf64(const CElfLayout& layout = {})
 {
-    return MinimalElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, spec);
+    return MinimalElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, layout);
 }
 
-std::string Elf32(const CElfSpec& spec = {})
+std::string Elf32(const CElfLayout& layout = {})
 {
-    return MinimalElf<Elf32_Ehdr, Elf32_Shdr>(ELFCLASS32, spec);
+    return MinimalElf<Elf32_Ehdr, Elf32_Shdr>(ELFCLASS32, layout);
 }
 
 bool ReadVersion(const CTempDir& directory, const std::string& bytes, std::string& text)
@@ -139,7 +139,7 @@ TEST(ProductVersion, ReadsTheRecordOfBothElfClasses)
     ASSERT_TRUE(ReadVersion(directory, Elf32(), text));
     EXPECT_EQ(text, "2.7.1.9");
 
-    CElfSpec large;
+    CElfLayout large;
     large.note = Note(65535, 0, 4294967295u, 10);
     ASSERT_TRUE(ReadVersion(directory, Elf64(large), text));
     EXPECT_EQ(text, "65535.0.4294967295.10");
@@ -147,25 +147,25 @@ TEST(ProductVersion, ReadsTheRecordOfBothElfClasses)
 
 TEST(ProductVersion, DamagedOrForeignFilesFailCleanly)
 {
-    CElfSpec otherSection;
+    CElfLayout otherSection;
     otherSection.sectionName = ".note.other";
-    CElfSpec otherOwner;
+    CElfLayout otherOwner;
     otherOwner.note.m_name[0] = 'k';
-    CElfSpec otherType;
+    CElfLayout otherType;
     otherType.note.m_type = 2;
-    CElfSpec shortDescription;
+    CElfLayout shortDescription;
     shortDescription.note.m_descriptionSize = 12;
-    CElfSpec bigEndian;
+    CElfLayout bigEndian;
     bigEndian.byteOrder = ELFDATA2MSB;
-    CElfSpec noNameTable;
+    CElfLayout noNameTable;
     noNameTable.nameTableIndex = 0;
-    CElfSpec nameTableOutOfRange;
+    CElfLayout nameTableOutOfRange;
     nameTableOutOfRange.nameTableIndex = 7;
-    CElfSpec nameOutsideTable;
+    CElfLayout nameOutsideTable;
     nameOutsideTable.noteSectionNameOffset = 4000;
-    CElfSpec sectionPastTheEnd;
+    CElfLayout sectionPastTheEnd;
     sectionPastTheEnd.noteSectionSize = 1u << 30;
-    CElfSpec sectionTooShort;
+    CElfLayout sectionTooShort;
     sectionTooShort.noteSectionSize = sizeof(CVersionNote) - 4;
 
     const std::string elf = Elf64();
