@@ -447,11 +447,11 @@ void CInterviewDialogTest::saveRefusesWhileNothingIsAnswered()
     QCOMPARE(box.owner.data(), &dialog);
     QCOMPARE(box.buttonCount, 1);
 
-    // Only a cannot-tell box checked still counts as answered.
+    // Only a cannot-tell box checked already counts as answered: Save would go on
+    // to the save dialog.
     Click(Box(dialog, 3));
-    Click(Button(dialog, 1009));
+    QVERIFY(dialog.m_interview.m_answered);
     QCOMPARE(probe.m_boxes.size(), std::size_t(1));
-    QCOMPARE(BoxStates(dialog), QStringLiteral("---x "));
 }
 
 void CInterviewDialogTest::fontsAreDerivedFromTheDialogFont_data()
