@@ -45,7 +45,7 @@ public:
         if (!ParseNumber(answer.substr(0, colon), number))
             return Malformed(answer);
         if (number < 1 || number > m_questions.GetCount())
-            return Fail(answer, "otázka " + std::to_string(number) + " v dotazníku není (otázky jsou " +
+            return Fail(answer, "otázka " + std::to_string(number) + " v dotazníku není (otázky: " +
                                     Range(m_questions.GetCount()) + ")");
         if (colon + 1 == answer.size())
             return Malformed(answer);
@@ -60,14 +60,19 @@ public:
                 return Malformed(answer);
             if (number < 1 || number > replies)
                 return Fail(answer, "otázka " + std::to_string(question + 1) + " nemá odpověď " +
-                                        std::to_string(number) + " (odpovědi jsou " + Range(replies) + " a ?)");
+                                        std::to_string(number) + " (odpovědi: " + Range(replies) + " a ?)");
             m_clicks.push_back({question, number - 1});
         }
         return true;
     }
 
 private:
-    static std::string Range(int count) { return count == 1 ? "jen 1" : "1 až " + std::to_string(count); }
+    static std::string Range(int count)
+    {
+        if (count == 0)
+            return "žádné";
+        return count == 1 ? "jen 1" : "1 až " + std::to_string(count);
+    }
 
     bool Malformed(const std::string& answer)
     {

@@ -47,7 +47,10 @@ public:
 
     void OnAdded(CatalogueItem what, int line) override
     {
-        (what == CatalogueItem::Diagnosis ? m_diagnosisLines : m_questionLines).push_back(line);
+        if (what == CatalogueItem::Diagnosis)
+            m_diagnosisLines.push_back(line);
+        else
+            m_questionLines.push_back(line);
     }
 
     std::vector<int> m_diagnosisLines;
@@ -134,18 +137,20 @@ private:
     {
         const CQuestion& question = m_catalogue.m_questions.GetAt(q);
         for (int d = 0; d < m_catalogue.m_diagnoses.GetCount(); ++d) {
-            std::string replies;
-            int count = 0;
+            std::vector<int> naming;
             for (int r = 0; r < question.m_replies.GetCount(); ++r) {
-                if (Names(question.m_replies.GetAt(r), d, true)) {
-                    replies += (count++ ? ", " : "") + std::to_string(r + 1);
-                }
+                if (Names(question.m_replies.GetAt(r), d, true))
+                    naming.push_back(r + 1);
             }
-            if (count > 1)
-                m_report.AddWarning(m_lines.m_questionLines.at(static_cast<std::size_t>(q)),
-                                    "otázka s jedinou odpovědí dává diagnóze " +
-                                        Quoted(m_catalogue.m_diagnoses.GetAt(d).m_name) + " váhu v odpovědích " +
-                                        replies + "; diagnóza nedosáhne 100 %");
+            if (naming.size() < 2)
+                continue;
+            std::string replies = std::to_string(naming[0]);
+            for (std::size_t i = 1; i < naming.size(); ++i)
+                replies += ", " + std::to_string(naming[i]);
+            m_report.AddWarning(m_lines.m_questionLines.at(static_cast<std::size_t>(q)),
+                                "otázka s jedinou odpovědí dává diagnóze " +
+                                    Quoted(m_catalogue.m_diagnoses.GetAt(d).m_name) + " váhu v odpovědích " +
+                                    replies + "; diagnóza nedosáhne 100 %");
         }
     }
 
@@ -187,6 +192,8 @@ int RunCheck(const std::string& path)
         return 2;
     ComputeMaxima(catalogue.m_questions, catalogue.m_diagnoses);
     CModelLint(catalogue, listener, report).Run();
+    if (catalogue.m_questions.GetCount() == 0)
+        report.AddWarning(1, "katalog nemá žádnou použitelnou otázku; dotazník zůstane prázdný");
     LintDocument(path, report);
     report.Print(std::cout, path);
     PrintSummary(catalogue, report);

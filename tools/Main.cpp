@@ -52,6 +52,18 @@ bool IsHelp(const std::string& argument)
     return argument == "--help" || argument == "-h";
 }
 
+// The help of a command; none for a word that names no command.
+const char* CommandHelp(const std::string& command)
+{
+    if (command == "check")
+        return kCheckHelp;
+    if (command == "show")
+        return kShowHelp;
+    if (command == "score")
+        return kScoreHelp;
+    return nullptr;
+}
+
 int Usage()
 {
     std::cerr << kUsage;
@@ -70,10 +82,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     const std::string& command = arguments[0];
-    const char* help = command == "check" ? kCheckHelp
-                       : command == "show" ? kShowHelp
-                       : command == "score" ? kScoreHelp
-                                            : nullptr;
+    const char* help = CommandHelp(command);
     if (!help)
         return Usage();
     if (arguments.size() >= 2 && IsHelp(arguments[1])) {

@@ -93,11 +93,11 @@ TEST(ScoreCommand, BadAnswerIsNamedAndNothingIsScored)
         {"+1:1", "+1:1", form},
         {"1:1 2:1-2", "2:1-2", form},
         {"99999999999:1", "99999999999:1", form},
-        {"0:1", "0:1", "otázka 0 v dotazníku není (otázky jsou 1 až 3)"},
-        {"4:1", "4:1", "otázka 4 v dotazníku není (otázky jsou 1 až 3)"},
-        {"1:0", "1:0", "otázka 1 nemá odpověď 0 (odpovědi jsou 1 až 3 a ?)"},
-        {"1:1 3:2", "3:2", "otázka 3 nemá odpověď 2 (odpovědi jsou jen 1 a ?)"},
-        {"2:3", "2:3", "otázka 2 nemá odpověď 3 (odpovědi jsou 1 až 2 a ?)"},
+        {"0:1", "0:1", "otázka 0 v dotazníku není (otázky: 1 až 3)"},
+        {"4:1", "4:1", "otázka 4 v dotazníku není (otázky: 1 až 3)"},
+        {"1:0", "1:0", "otázka 1 nemá odpověď 0 (odpovědi: 1 až 3 a ?)"},
+        {"1:1 3:2", "3:2", "otázka 3 nemá odpověď 2 (odpovědi: jen 1 a ?)"},
+        {"2:3", "2:3", "otázka 2 nemá odpověď 3 (odpovědi: 1 až 2 a ?)"},
     };
     for (const CCase& badCase : cases) {
         SCOPED_TRACE(badCase.m_answers);
@@ -107,6 +107,25 @@ TEST(ScoreCommand, BadAnswerIsNamedAndNothingIsScored)
         EXPECT_EQ(run.m_err.find("kelvora-catalogue: chybná odpověď „" + badCase.m_bad + "“: " + badCase.m_reason), 0u)
             << run.m_err;
     }
+}
+
+TEST(ToolCommands, CatalogueWithoutQuestionsIsEmptyButNoFailure)
+{
+    CTempDir dir;
+    const std::string path = dir.Write("empty.xml", "<?xml version=\"1.0\"?>\n<Katalog/>\n");
+    const CToolRun check = RunTool(KELVORA_CATALOGUE_TOOL, {"check", path});
+    EXPECT_EQ(check.m_status, 1);
+    EXPECT_EQ(check.m_out, path + ":1: warning: katalog nemá žádnou použitelnou otázku; dotazník zůstane prázdný\n"
+                                  "Souhrn: diagnózy 0, otázky 0, odpovědi 0, váhy 0; chyby 0, varování 1\n");
+    const CToolRun show = RunTool(KELVORA_CATALOGUE_TOOL, {"show", path});
+    EXPECT_EQ(show.m_status, 0);
+    EXPECT_EQ(show.m_out, "");
+    const CToolRun none = RunTool(KELVORA_CATALOGUE_TOOL, {"score", path});
+    EXPECT_EQ(none.m_status, 0);
+    EXPECT_EQ(none.m_out, "\n\n\n");
+    const CToolRun score = RunTool(KELVORA_CATALOGUE_TOOL, {"score", path, "1:1"});
+    EXPECT_EQ(score.m_status, 2);
+    EXPECT_EQ(score.m_err, "kelvora-catalogue: chybná odpověď „1:1“: otázka 1 v dotazníku není (otázky: žádné)\n");
 }
 
 } // namespace
