@@ -29,7 +29,7 @@ std::string SkipText(CatalogueSkip what, const std::string& detail)
     case CatalogueSkip::QuestionWithoutReply:
         return "otázka " + Quoted(detail) + " nemá žádnou použitelnou odpověď; vynechá se";
     case CatalogueSkip::ReplyBeyondFourth:
-        return "odpověď " + Quoted(detail) + " je nad čtyři odpovědi otázky; vynechá se";
+        return "odpověď " + Quoted(detail) + " je pátá či další odpověď otázky; okno má místo jen pro čtyři, vynechá se";
     }
     return detail;
 }
@@ -60,7 +60,7 @@ private:
     CCheckReport& m_report;
 };
 
-// Whether any weight of reply names diagnosis, and whether one above 0 does.
+// Whether a weight of reply names diagnosis; with positiveOnly, a weight above 0.
 bool Names(const CReply& reply, int diagnosis, bool positiveOnly)
 {
     for (int e = 0; e < reply.m_weights.GetCount(); ++e) {

@@ -87,7 +87,7 @@ TEST(CheckCommand, EverySkippedEntryIsAnErrorWithStatusTwo)
         "10: error: odpověď „Neznámá“ nemá žádnou použitelnou váhu; vynechá se",
         "11: error: váha <Type> bez atributu text nebo weight se vynechá",
         "11: error: váha <Type> bez atributu text nebo weight se vynechá",
-        "15: error: odpověď „pátá“ je nad čtyři odpovědi otázky; vynechá se",
+        "15: error: odpověď „pátá“ je pátá či další odpověď otázky; okno má místo jen pro čtyři, vynechá se",
         "17: error: otázka „Bez odpovědí“ nemá žádnou použitelnou odpověď; vynechá se",
     }) + "Souhrn: diagnózy 1, otázky 1, odpovědi 4, váhy 4; chyby 9, varování 0\n"
          "  BPPV: maximum 4, odpovědi 4\n");
