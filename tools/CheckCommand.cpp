@@ -29,7 +29,8 @@ std::string SkipText(CatalogueSkip what, const std::string& detail)
     case CatalogueSkip::QuestionWithoutReply:
         return "otázka " + Quoted(detail) + " nemá žádnou použitelnou odpověď; vynechá se";
     case CatalogueSkip::ReplyBeyondFourth:
-        return "odpověď " + Quoted(detail) + " je pátá či další odpověď otázky; okno má místo jen pro čtyři, vynechá se";
+        return "odpověď " + Quoted(detail) +
+               " je pátá či další odpověď otázky; okno má místo jen pro čtyři, vynechá se";
     }
     return detail;
 }
