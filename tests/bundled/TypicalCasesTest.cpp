@@ -60,6 +60,9 @@ const std::vector<CTypicalCase> kCases = {
       "age.young"}},
     {"bppv bending forward only", "Benigní polohové vertigo (BPPV)",
      {"sensation.spin", "course.attacks", "duration.seconds", "trigger.tilt", "hearing.normal", "nausea.only"}},
+    {"bppv + migraine hx + hours", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "migraine.history",
+      "attack.photophobia", "exam.positional"}},
     // Ménièrova choroba
     {"meniere typical", "Ménièrova choroba",
      {"sensation.spin", "course.attacks", "duration.hours", "trigger.none", "hearing.fluctuating",
@@ -97,6 +100,8 @@ const std::vector<CTypicalCase> kCases = {
     {"meniere anxiety", "Ménièrova choroba",
      {"sensation.spin", "sensation.unsteady", "course.attacks", "duration.hours", "hearing.fluctuating",
       "tinnitus.fluctuating", "history.anxiety", "worse.stress"}},
+    {"meniere seconds drop", "Ménièrova choroba",
+     {"course.attacks", "duration.seconds", "hearing.fluctuating", "ear.fullness", "tests.audiogram"}},
     // Vestibulární migréna
     {"vm typical", "Vestibulární migréna",
      {"sensation.spin", "course.attacks", "duration.hours", "trigger.none", "migraine.history", "attack.headache",
@@ -163,6 +168,12 @@ const std::vector<CTypicalCase> kCases = {
     {"vn unsteady oscillopsia", "Vestibulární neuronitida",
      {"sensation.unsteady", "course.acute", "duration.days", "oscillopsia.rest", "worse.headmove",
       "nausea.vomiting", "onset.viral"}},
+    {"vn cannot stand", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "duration.days", "neuro.stance", "nausea.vomiting", "hearing.normal",
+      "exam.peripheral"}},
+    {"vn elderly risk cannot stand", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "duration.days", "neuro.stance", "nausea.vomiting", "vascular.risk",
+      "age.old", "exam.peripheral", "neuro.none"}},
     // Vertebrobazilární CMP / TIA
     {"stroke pica dysarthria", "Vertebrobazilární CMP / TIA",
      {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "neuro.bulbar", "neuro.stance",
@@ -244,6 +255,9 @@ const std::vector<CTypicalCase> kCases = {
     {"pppd after concussion", "Posturálně-percepční závrať (PPPD)",
      {"sensation.unsteady", "course.chronic", "onset.trauma", "onset.event", "provoke.visual", "worse.headmove",
       "history.anxiety"}},
+    {"pppd with oscillopsia", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "course.chronic", "provoke.visual", "worse.upright", "oscillopsia.walking",
+      "onset.event"}},
     // Bilaterální vestibulopatie
     {"bvp typical", "Bilaterální vestibulopatie",
      {"sensation.unsteady", "course.chronic", "worse.dark", "worse.upright", "oscillopsia.walking",
@@ -264,6 +278,9 @@ const std::vector<CTypicalCase> kCases = {
      {"sensation.unsteady", "course.chronic", "worse.dark", "history.neuro", "oscillopsia.walking", "age.young"}},
     {"bvp bilateral meniere", "Bilaterální vestibulopatie",
      {"sensation.unsteady", "course.chronic", "worse.dark", "oscillopsia.walking", "hearing.fluctuating",
+      "exam.bilateral"}},
+    {"bvp with visual", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.dark", "provoke.visual", "oscillopsia.walking",
       "exam.bilateral"}},
     // Dehiscence horního kanálku (SCD)
     {"scd typical", "Dehiscence horního kanálku (SCD)",
@@ -311,6 +328,9 @@ const std::vector<CTypicalCase> kCases = {
       "worse.upright", "age.old", "nausea.none"}},
     {"ort young syncope", "Ortostatická závrať",
      {"sensation.faint", "provoke.standup", "orthostatic.presyncope", "age.young"}},
+    {"ort with bppv-like", "Ortostatická závrať",
+     {"sensation.faint", "course.attacks", "duration.seconds", "provoke.standup", "trigger.tilt",
+      "orthostatic.relief", "history.antihypertensive"}},
     // Labyrintitida / náhlá hluchota
     {"lab typical", "Labyrintitida / náhlá hluchota",
      {"sensation.spin", "course.acute", "duration.days", "hearing.sudden", "tinnitus.sudden", "nausea.vomiting",
