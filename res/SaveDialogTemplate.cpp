@@ -1,0 +1,24 @@
+#include "DialogTemplate.h"
+
+const CDialogTemplate& SaveDialogTemplate()
+{
+    static const CDialogTemplate dialog{
+        129,
+        "Uložit",
+        186,
+        122,
+        DialogStyleNone,
+        {
+            {kNoControlId, ControlKind::StaticText, "Identifikace pacienta (rodné číslo apod.)", 7, 7, 130, 8,
+             StyleGroup},
+            {1009, ControlKind::Edit, "", 7, 18, 172, 14, StyleBorder | StyleTabStop | StyleAutoHScroll},
+            {kNoControlId, ControlKind::StaticText, "Poznámka", 7, 36, 33, 8, StyleGroup},
+            {1010, ControlKind::Edit, "", 7, 47, 172, 37,
+             StyleMultiline | StyleWantReturn | StyleAutoHScroll | StyleBorder | StyleTabStop},
+            {1, ControlKind::DefaultPushButton, "Uložit", 77, 101, 50, 14, StyleTabStop},
+            {2, ControlKind::PushButton, "Strono", 129, 101, 50, 14, StyleTabStop},
+            {1016, ControlKind::Edit, "", 7, 87, 172, 12, StyleReadOnly | StyleAutoHScroll | StyleTabStop},
+        },
+    };
+    return dialog;
+}
