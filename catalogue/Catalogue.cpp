@@ -1,0 +1,232 @@
+#include "Catalogue.h"
+
+#include "CXmlDocument.h"
+#include "CatalogueListener.h"
+#include "ExecutableFile.h"
+#include "UserMessage.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+bool IsTrimByte(char byte)
+{
+    return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20;
+}
+
+char LowerAscii(char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+// Walks the document the way the questionnaire reads it; what it cannot use
+// it leaves out and, when someone listens, says so.
+class CCatalogueReader {
+public:
+    CCatalogueReader(const CXmlDocument& document, CCatalogue& catalogue, ICatalogueListener* listener)
+        : m_document(document), m_catalogue(catalogue), m_listener(listener)
+    {
+    }
+
+    void ReadDiagnoses(const CXmlElement& root)
+    {
+        const auto nodes = Children(root, "Vertigo");
+        for (const CXmlNode& node : nodes.value_or(std::vector<CXmlNode>())) {
+            std::string name;
+            std::string description;
+            if (!m_document.GetAttribute(node, "text", name)) {
+                Skip(CatalogueSkip::DiagnosisWithoutText, node, "Vertigo");
+                continue;
+            }
+            m_document.GetAttribute(node, "description", description);
+            m_catalogue.m_diagnoses.Add(std::make_unique<CDiagnosis>(name.c_str(), description.c_str()));
+        }
+    }
+
+    void ReadQuestions(const CXmlElement& root)
+    {
+        const auto nodes = Children(root, "Question");
+        for (const CXmlNode& node : nodes.value_or(std::vector<CXmlNode>())) {
+            std::unique_ptr<CQuestion> question = ReadQuestion(node);
+            if (question)
+                m_catalogue.m_questions.Add(std::move(question));
+        }
+    }
+
+private:
+    std::unique_ptr<CQuestion> ReadQuestion(const CXmlNode& node)
+    {
+        std::string text;
+        if (!m_document.GetAttribute(node, "text", text)) {
+            Skip(CatalogueSkip::QuestionWithoutText, node, "Question");
+            return nullptr;
+        }
+        std::string justOne = "false";
+        m_document.GetAttribute(node, "justOne", justOne);
+        const auto replyNodes = Children(node, "reply");
+        if (!replyNodes)
+            return nullptr;
+
+        auto question = std::make_unique<CQuestion>();
+        question->m_text = text;
+        question->m_justOne = ParseJustOne(justOne) ? 1 : 0;
+        for (const CXmlNode& replyNode : *replyNodes)
+            AddReply(*question, replyNode);
+        if (question->m_replies.GetCount() == 0) {
+            Skip(CatalogueSkip::QuestionWithoutReply, node, text);
+            return nullptr;
+        }
+        return question;
+    }
+
+    // The window has room for four replies and the cannot-tell box after them;
+    // keeping only four lets the boxes, the scoring and the archive agree on
+    // which bit is the cannot-tell answer.
+    void AddReply(CQuestion& question, const CXmlNode& node)
+    {
+        std::unique_ptr<CReply> reply = ReadReply(node);
+        if (!reply)
+            return;
+        if (question.m_replies.GetCount() == kMaxRepliesShown) {
+            Skip(CatalogueSkip::ReplyBeyondFourth, node, reply->m_text);
+            return;
+        }
+        question.m_replies.Add(std::move(reply));
+    }
+
+    std::unique_ptr<CReply> ReadReply(const CXmlNode& node)
+    {
+        auto reply = std::make_unique<CReply>();
+        if (!m_document.GetAttribute(node, "text", reply->m_text)) {
+            Skip(CatalogueSkip::ReplyWithoutText, node, "reply");
+            return nullptr;
+        }
+        m_document.GetAttribute(node, "ID", reply->m_id);
+        m_document.GetAttribute(node, "dekurz", reply->m_dekurz);
+        ReadWeights(node, *reply);
+        if (reply->m_weights.GetCount() == 0) {
+            Skip(CatalogueSkip::ReplyWithoutWeight, node, reply->m_text);
+            return nullptr;
+        }
+        return reply;
+    }
+
+    void ReadWeights(const CXmlNode& replyNode, CReply& reply)
+    {
+        const auto nodes = Children(replyNode, "Type");
+        for (const CXmlNode& node : nodes.value_or(std::vector<CXmlNode>())) {
+            std::string name;
+            std::string weight;
+            if (!m_document.GetAttribute(node, "text", name) || !m_document.GetAttribute(node, "weight", weight)) {
+                Skip(CatalogueSkip::TypeWithoutTextOrWeight, node, "Type");
+                continue;
+            }
+            const int index = m_catalogue.FindDiagnosis(name.c_str());
+            if (index < 0) {
+                Skip(CatalogueSkip::TypeNamingNoDiagnosis, node, name);
+                continue;
+            }
+            reply.m_weights.Add(PackWeightEntry(ParseWeight(weight), static_cast<std::uint32_t>(index)));
+        }
+    }
+
+    // The element children of node named name; none when the selection fails.
+    std::optional<std::vector<CXmlNode>> Children(const CXmlNode& node, const char* name) const
+    {
+        CXmlNodeList list;
+        int length = 0;
+        if (!m_document.SelectNodes(node, name, list) || !list.GetLength(length))
+            return std::nullopt;
+        std::vector<CXmlNode> children;
+        for (int i = 0; i < length; ++i) {
+            CXmlNode child;
+            if (list.GetItem(i, child) && !child.IsNull())
+                children.push_back(child);
+        }
+        return children;
+    }
+
+    void Skip(CatalogueSkip what, const CXmlNode& node, const std::string& detail)
+    {
+        if (m_listener)
+            m_listener->OnSkipped(what, m_document.GetLineNumber(node), detail);
+    }
+
+    const CXmlDocument& m_document;
+    CCatalogue& m_catalogue;
+    ICatalogueListener* m_listener;
+};
+
+} // namespace
+
+int CCatalogue::FindDiagnosis(const char* name) const
+{
+    const std::string wanted = name ? name : "";
+    for (int i = 0; i < m_diagnoses.GetCount(); ++i) {
+        if (EqualNamesIgnoringAsciiCase(m_diagnoses.GetAt(i).m_name, wanted))
+            return i;
+    }
+    return -1;
+}
+
+void CCatalogue::LoadCatalogue(const std::string& path, ICatalogueListener* listener)
+{
+    m_catalogPath = path;
+    CXmlDocument document;
+    if (!document.LoadFile(m_catalogPath, true)) {
+        ShowAppMessage("Není k dispozici konfigurační soubor:\n" + m_catalogPath, MessageIcon::Error);
+        return;
+    }
+    CXmlElement root;
+    if (document.GetDocumentElement(root)) {
+        CCatalogueReader reader(document, *this, listener);
+        reader.ReadDiagnoses(root);
+        reader.ReadQuestions(root);
+    }
+    document.Close();
+}
+
+std::string CataloguePath()
+{
+    return ExecutableDirectory() + "questions.xml";
+}
+
+std::uint32_t ParseWeight(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsTrimByte(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    return negative ? 0u - value : value;
+}
+
+bool ParseJustOne(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsTrimByte(text[begin]))
+        ++begin;
+    while (end > begin && IsTrimByte(text[end - 1]))
+        --end;
+    return EqualNamesIgnoringAsciiCase(text.substr(begin, end - begin), "true");
+}
+
+bool EqualNamesIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}

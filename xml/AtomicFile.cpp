@@ -1,0 +1,69 @@
+#include "AtomicFile.h"
+
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsReadOnlyFile(const QString& path)
+{
+    struct stat status {};
+    if (::stat(path.toLocal8Bit().constData(), &status) != 0)
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool SyncDirectory(const std::string& directory)
+{
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+} // namespace
+
+bool CAtomicFile::Open(const std::string& path)
+{
+    const QString requested = QString::fromStdString(path);
+    const QString canonical = QFileInfo(requested).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? requested : canonical;
+    if (IsReadOnlyFile(target))
+        return false;
+    m_directory = QFileInfo(target).absolutePath().toStdString();
+    m_file.setFileName(target);
+    m_file.setDirectWriteFallback(false);
+    m_failed = !m_file.open(QIODevice::WriteOnly);
+    return !m_failed;
+}
+
+bool CAtomicFile::Write(std::string_view bytes)
+{
+    if (m_failed)
+        return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    m_failed = m_file.write(bytes.data(), size) != size;
+    return !m_failed;
+}
+
+bool CAtomicFile::Commit()
+{
+    if (m_failed) {
+        m_file.cancelWriting();
+        m_file.commit();
+        return false;
+    }
+    // QSaveFile flushes the file to disk before its rename, not the directory after it.
+    return m_file.commit() && SyncDirectory(m_directory);
+}
+
+void CAtomicFile::Discard()
+{
+    m_file.cancelWriting();
+    m_file.commit();
+}

@@ -1,0 +1,238 @@
+#include "CXmlDocument.h"
+
+#include "AtomicFile.h"
+#include "XmlParser.h"
+
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const xmlChar* Utf8(const std::string& text)
+{
+    return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+
+// Text handed to the tree must be UTF-8 without NUL bytes, or the file
+// written from it would not be well-formed.
+bool IsTreeText(const std::string& text)
+{
+    return text.find('\0') == std::string::npos && xmlCheckUTF8(Utf8(text)) != 0;
+}
+
+bool IsElementName(const std::string& name)
+{
+    return IsTreeText(name) && xmlValidateName(Utf8(name), 0) == 0;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+struct FreeXmlString {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using CXmlString = std::unique_ptr<xmlChar, FreeXmlString>;
+
+struct FreeNode {
+    void operator()(xmlNodePtr node) const { xmlFreeNode(node); }
+};
+using COwnedNode = std::unique_ptr<xmlNode, FreeNode>;
+
+struct CloseBuffer {
+    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
+};
+
+} // namespace
+
+bool CXmlNodeList::GetLength(int& length) const
+{
+    if (m_life.expired())
+        return false;
+    length = static_cast<int>(m_nodes.size());
+    return true;
+}
+
+bool CXmlNodeList::GetItem(int index, CXmlNode& node) const
+{
+    if (m_life.expired() || index < 0)
+        return false;
+    node = index < static_cast<int>(m_nodes.size()) ? CXmlNode(m_nodes[static_cast<std::size_t>(index)], m_life)
+                                                     : CXmlNode();
+    return true;
+}
+
+void CXmlDocument::FreeDocument::operator()(_xmlDoc* document) const
+{
+    xmlFreeDoc(document);
+}
+
+CXmlDocument::CXmlDocument() = default;
+
+CXmlDocument::~CXmlDocument() = default;
+
+void CXmlDocument::Adopt(_xmlDoc* document)
+{
+    m_life = std::make_shared<int>(0);
+    m_document.reset(document);
+}
+
+CXmlNode CXmlDocument::Handle(_xmlNode* node) const
+{
+    return node ? CXmlNode(node, m_life) : CXmlNode();
+}
+
+bool CXmlDocument::LoadFile(const std::string& path, bool /*validate: every load checks well-formedness*/)
+{
+    Close();
+    if (!FileExists(path))
+        return false;
+    CXmlFileInput input;
+    CXmlParseError error;
+    xmlDocPtr document = nullptr;
+    input.Open(path);
+    if (!ParseXml(input, nullptr, nullptr, &document, error)) {
+        ShowParseErrorBox(error);
+        return false;
+    }
+    Adopt(document);
+    return true;
+}
+
+bool CXmlDocument::LoadXml(const std::string& text, bool /*validate: every load checks well-formedness*/)
+{
+    if (!IsTreeText(text))
+        return false;
+    CXmlMemoryInput input(text);
+    CXmlParseError error;
+    xmlDocPtr document = nullptr;
+    if (!ParseXml(input, nullptr, nullptr, &document, error)) {
+        ShowParseErrorBox(error);
+        return false;
+    }
+    Adopt(document);
+    return true;
+}
+
+bool CXmlDocument::GetDocumentElement(CXmlElement& root) const
+{
+    if (!m_document)
+        return false;
+    xmlNodePtr element = xmlDocGetRootElement(m_document.get());
+    if (!element)
+        return false;
+    root = Handle(element);
+    return true;
+}
+
+bool CXmlDocument::SelectNodes(const CXmlNode& node, const std::string& pattern, CXmlNodeList& list) const
+{
+    xmlNodePtr parent = node.Get();
+    if (!parent || !IsElementName(pattern))
+        return false;
+    list = CXmlNodeList();
+    list.m_life = m_life;
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && !child->ns && xmlStrEqual(child->name, Utf8(pattern)))
+            list.m_nodes.push_back(child);
+    }
+    return true;
+}
+
+bool CXmlDocument::GetAttribute(const CXmlNode& node, const std::string& name, std::string& value) const
+{
+    xmlNodePtr element = node.Get();
+    if (!element || element->type != XML_ELEMENT_NODE || !IsTreeText(name))
+        return false;
+    xmlAttrPtr attribute = xmlHasNsProp(element, Utf8(name), nullptr);
+    if (!attribute)
+        return false;
+    CXmlString text(xmlNodeListGetString(m_document.get(), attribute->children, 1));
+    value = text ? reinterpret_cast<const char*>(text.get()) : "";
+    return true;
+}
+
+bool CXmlDocument::SetAttribute(const CXmlElement& element, const std::string& name, const std::string& value)
+{
+    xmlNodePtr target = element.Get();
+    if (!target || target->type != XML_ELEMENT_NODE || !IsElementName(name) || !IsTreeText(value))
+        return false;
+    return xmlSetProp(target, Utf8(name), Utf8(value)) != nullptr;
+}
+
+bool CXmlDocument::AppendElement(CXmlElement& newElement, const CXmlNode& parent, const std::string& name,
+                                 const std::string& text)
+{
+    xmlNodePtr target = parent.Get();
+    if (!target || target->type != XML_ELEMENT_NODE || !IsElementName(name) || !IsTreeText(text))
+        return false;
+    COwnedNode element(xmlNewDocNode(m_document.get(), nullptr, Utf8(name), nullptr));
+    COwnedNode textNode(xmlNewDocText(m_document.get(), Utf8(text)));
+    if (!element || !textNode)
+        return false;
+    newElement = CXmlElement();
+    xmlNodePtr appended = element.release();
+    xmlAddChild(target, appended);
+    xmlAddChild(appended, textNode.release());
+    newElement = Handle(appended);
+    return true;
+}
+
+bool CXmlDocument::AppendElement(const CXmlNode& parent, const std::string& name, const std::string& text)
+{
+    CXmlElement element;
+    return AppendElement(element, parent, name, text);
+}
+
+bool CXmlDocument::Save(const std::string& path)
+{
+    if (!m_document)
+        return false;
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    const char* encoding = m_document->encoding ? reinterpret_cast<const char*>(m_document->encoding) : "UTF-8";
+    xmlDocDumpMemoryEnc(m_document.get(), &bytes, &size, encoding);
+    CXmlString owned(bytes);
+    if (!owned)
+        return false;
+    CAtomicFile file;
+    return file.Open(path) &&
+           file.Write(std::string_view(reinterpret_cast<const char*>(owned.get()), static_cast<std::size_t>(size))) &&
+           file.Commit();
+}
+
+void CXmlDocument::Close()
+{
+    m_life.reset();
+    m_document.reset();
+}
+
+int CXmlDocument::GetLineNumber(const CXmlNode& node) const
+{
+    xmlNodePtr target = node.Get();
+    return target ? static_cast<int>(xmlGetLineNo(target)) : 0;
+}
+
+bool CXmlDocument::SerializeNode(const CXmlNode& node, std::string& text) const
+{
+    xmlNodePtr target = node.Get();
+    if (!target)
+        return false;
+    std::unique_ptr<xmlBuffer, CloseBuffer> buffer(xmlBufferCreate());
+    if (!buffer)
+        return false;
+    const char* encoding = m_document->encoding ? reinterpret_cast<const char*>(m_document->encoding) : "UTF-8";
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), encoding, XML_SAVE_AS_XML);
+    if (!save)
+        return false;
+    const bool written = xmlSaveTree(save, target) >= 0;
+    if (xmlSaveClose(save) < 0 || !written)
+        return false;
+    text.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+    return true;
+}

@@ -1,0 +1,200 @@
+#include "XmlParser.h"
+
+#include <libxml/xmlerror.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct CParseState {
+    void* user = nullptr;
+    CXmlParseError error;
+    bool hasError = false;
+    bool refused = false;
+};
+
+std::string TrimmedMessage(const char* message)
+{
+    std::string text = message ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+void CollectError(void* data, xmlErrorPtr error)
+{
+    auto* state = static_cast<CParseState*>(data);
+    if (!error || error->level < XML_ERR_ERROR || state->hasError)
+        return;
+    state->error = {error->code, error->line, error->int2, TrimmedMessage(error->message)};
+    state->hasError = true;
+}
+
+void IgnoreGenericError(void*, const char*, ...) {}
+
+// Errors of a parse go to its state only: nothing reaches the terminal, and
+// the handlers of whoever called us come back afterwards.
+class CErrorHandlerScope {
+public:
+    explicit CErrorHandlerScope(CParseState& state)
+        : m_structured(xmlStructuredError), m_structuredContext(xmlStructuredErrorContext),
+          m_generic(xmlGenericError), m_genericContext(xmlGenericErrorContext)
+    {
+        xmlSetStructuredErrorFunc(&state, CollectError);
+        xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    }
+    ~CErrorHandlerScope()
+    {
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+    }
+    CErrorHandlerScope(const CErrorHandlerScope&) = delete;
+    CErrorHandlerScope& operator=(const CErrorHandlerScope&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+};
+
+// Entity declarations open external reads and expansion bombs; neither of the
+// program's files needs them, so any declaration ends the parse.
+void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* state = static_cast<CParseState*>(parser->_private);
+    if (!state->refused) {
+        state->error = {XML_ERR_ENTITY_PROCESSING, parser->input ? parser->input->line : 0,
+                        parser->input ? parser->input->col : 0, "entity declarations are not allowed"};
+        state->hasError = true;
+        state->refused = true;
+    }
+    xmlStopParser(parser);
+}
+
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+void RefuseExternalEntitiesEverywhere()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+    });
+}
+
+int ReadInput(void* context, char* buffer, int length)
+{
+    return static_cast<CXmlInput*>(context)->Read(buffer, length);
+}
+
+int IoErrorCode(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+        return XML_IO_EACCES;
+    case EISDIR:
+        return XML_IO_EISDIR;
+    case ENOENT:
+        return XML_IO_ENOENT;
+    default:
+        return XML_IO_UNKNOWN;
+    }
+}
+
+struct FreeParserContext {
+    void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
+};
+
+} // namespace
+
+CXmlFileInput::~CXmlFileInput()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+bool CXmlFileInput::Open(const std::string& path)
+{
+    m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_errorNumber = m_descriptor < 0 ? errno : 0;
+    return m_descriptor >= 0;
+}
+
+int CXmlFileInput::Read(char* buffer, int length)
+{
+    ssize_t count;
+    do {
+        count = ::read(m_descriptor, buffer, static_cast<std::size_t>(length));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        m_errorNumber = errno;
+        return -1;
+    }
+    if (count > 0 && m_onRead)
+        m_onRead(buffer, static_cast<int>(count));
+    return static_cast<int>(count);
+}
+
+int CXmlMemoryInput::Read(char* buffer, int length)
+{
+    const std::size_t count = std::min(m_rest.size(), static_cast<std::size_t>(length));
+    std::memcpy(buffer, m_rest.data(), count);
+    m_rest.remove_prefix(count);
+    return static_cast<int>(count);
+}
+
+bool ParseXml(CXmlInput& input, const xmlSAXHandler* sax, void* user, xmlDocPtr* document,
+              CXmlParseError& error)
+{
+    if (input.m_errorNumber != 0) {
+        error = {IoErrorCode(input.m_errorNumber), 0, 0, std::strerror(input.m_errorNumber)};
+        return false;
+    }
+    RefuseExternalEntitiesEverywhere();
+    CParseState state;
+    state.user = user;
+    CErrorHandlerScope errorScope(state);
+
+    std::unique_ptr<xmlParserCtxt, FreeParserContext> parser(xmlCreateIOParserCtxt(
+        const_cast<xmlSAXHandler*>(sax), nullptr, ReadInput, nullptr, &input, XML_CHAR_ENCODING_NONE));
+    if (!parser) {
+        error = {XML_ERR_NO_MEMORY, 0, 0, "the parser could not be created"};
+        return false;
+    }
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
+    parser->_private = &state;
+    parser->sax->entityDecl = RefuseEntityDeclaration;
+
+    xmlParseDocument(parser.get());
+
+    const bool wellFormed = parser->wellFormed && !state.refused && input.m_errorNumber == 0;
+    if (document && wellFormed)
+        *document = parser->myDoc;
+    else
+        xmlFreeDoc(parser->myDoc);
+    parser->myDoc = nullptr;
+
+    if (input.m_errorNumber != 0)
+        error = {IoErrorCode(input.m_errorNumber), 0, 0, std::strerror(input.m_errorNumber)};
+    else if (!wellFormed)
+        error = state.hasError ? state.error : CXmlParseError{XML_ERR_DOCUMENT_END, 0, 0, "not a well-formed document"};
+    return wellFormed;
+}
+
+void* XmlParseUser(void* context)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    return static_cast<CParseState*>(parser->_private)->user;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "XmlParseError.h"
+
+#include <libxml/parser.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Bytes for the pull parser. Read gives the number of bytes, 0 at the end and
+// -1 on an error, whose errno it keeps in m_errorNumber.
+class CXmlInput {
+public:
+    virtual ~CXmlInput() = default;
+    virtual int Read(char* buffer, int length) = 0;
+    int m_errorNumber = 0;
+};
+
+class CXmlFileInput : public CXmlInput {
+public:
+    CXmlFileInput() = default;
+    ~CXmlFileInput() override;
+    CXmlFileInput(const CXmlFileInput&) = delete;
+    CXmlFileInput& operator=(const CXmlFileInput&) = delete;
+
+    // A file that cannot be opened keeps its errno, and parsing it then fails with it.
+    bool Open(const std::string& path);
+    int Read(char* buffer, int length) override;
+
+    // Sees every byte read, in order; lets a caller copy the file while it is parsed.
+    std::function<void(const char* bytes, int length)> m_onRead;
+
+private:
+    int m_descriptor = -1;
+};
+
+class CXmlMemoryInput : public CXmlInput {
+public:
+    explicit CXmlMemoryInput(std::string_view text) : m_rest(text) {}
+    int Read(char* buffer, int length) override;
+
+private:
+    std::string_view m_rest;
+};
+
+// Parses one whole document with the program's settings: white space kept,
+// nothing external read or fetched, entity declarations refused, libxml2's
+// expansion limits on, errors collected and never printed.
+// With sax null a tree is built and handed to document (the caller frees it
+// with xmlFreeDoc); otherwise the given callbacks run, and user reaches them
+// through XmlParseUser. False with the first error when the input is not a
+// well-formed document or could not be read.
+bool ParseXml(CXmlInput& input, const xmlSAXHandler* sax, void* user, xmlDocPtr* document,
+              CXmlParseError& error);
+
+// In a callback of ParseXml (whose context argument is the parser context):
+// the user pointer given to ParseXml.
+void* XmlParseUser(void* context);
