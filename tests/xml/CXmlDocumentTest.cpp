@@ -1,0 +1,233 @@
+#include "CXmlDocument.h"
+#include "MessageRecorder.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Attribute(const CXmlDocument& document, const CXmlNode& node, const std::string& name)
+{
+    std::string value = "<absent>";
+    document.GetAttribute(node, name, value);
+    return value;
+}
+
+std::vector<std::string> SelectedTexts(const CXmlDocument& document, const CXmlNode& node, const std::string& pattern)
+{
+    CXmlNodeList list;
+    int length = -1;
+    EXPECT_TRUE(document.SelectNodes(node, pattern, list));
+    EXPECT_TRUE(list.GetLength(length));
+    std::vector<std::string> texts;
+    for (int i = 0; i < length; ++i) {
+        CXmlNode item;
+        EXPECT_TRUE(list.GetItem(i, item));
+        texts.push_back(Attribute(document, item, "t"));
+    }
+    return texts;
+}
+
+TEST(CXmlDocument, LoadFileOfAMissingPathFailsWithoutAMessage)
+{
+    CMessageRecorder recorder;
+    CTempDir dir;
+    CXmlDocument document;
+    EXPECT_FALSE(document.LoadFile(dir.Path("none.xml"), true));
+    EXPECT_TRUE(recorder.m_messages.empty());
+    CXmlElement root;
+    EXPECT_FALSE(document.GetDocumentElement(root));
+}
+
+TEST(CXmlDocument, BrokenTagShowsOneParseErrorBoxWithItsPosition)
+{
+    CMessageRecorder recorder;
+    CTempDir dir;
+    const std::string path = dir.Write("broken.xml", "<?xml version=\"1.0\"?>\n<root>\n  <a></b>\n</root>\n");
+    CXmlDocument document;
+    EXPECT_FALSE(document.LoadFile(path, true));
+    ASSERT_EQ(recorder.m_messages.size(), 1u);
+    const CRecordedMessage& box = recorder.m_messages[0];
+    EXPECT_EQ(box.caption, "Error Loading XML");
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+    EXPECT_EQ(box.text.rfind("Error 0x0000004C on line 3, position ", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("\r\nReason: "), std::string::npos);
+    EXPECT_NE(box.text.find("mismatch"), std::string::npos) << box.text;
+    CXmlElement root;
+    EXPECT_FALSE(document.GetDocumentElement(root));
+}
+
+TEST(CXmlDocument, FailedLoadXmlKeepsTheEarlierDocumentAndItsHandles)
+{
+    CMessageRecorder recorder;
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root t=\"kept\"/>", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    EXPECT_FALSE(document.LoadXml("<root>", true));
+    EXPECT_EQ(recorder.m_messages.size(), 1u);
+    EXPECT_EQ(Attribute(document, root, "t"), "kept");
+    CXmlElement again;
+    ASSERT_TRUE(document.GetDocumentElement(again));
+    EXPECT_EQ(Attribute(document, again, "t"), "kept");
+}
+
+TEST(CXmlDocument, LoadXmlOfTextThatIsNotUtf8FailsWithoutAMessage)
+{
+    CMessageRecorder recorder;
+    CXmlDocument document;
+    EXPECT_FALSE(document.LoadXml("<root t=\"\xff\"/>", true));
+    EXPECT_TRUE(recorder.m_messages.empty());
+}
+
+TEST(CXmlDocument, GetAttributeTellsAbsentFromEmptyAndLeavesTheValueWhenAbsent)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root empty=\"\" text=\"a &amp; b&#x20;&lt;\" Text=\"other\"/>", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    std::string value = "before";
+    EXPECT_FALSE(document.GetAttribute(root, "missing", value));
+    EXPECT_EQ(value, "before");
+    EXPECT_TRUE(document.GetAttribute(root, "empty", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(document.GetAttribute(root, "text", value));
+    EXPECT_EQ(value, "a & b <");
+    EXPECT_TRUE(document.GetAttribute(root, "Text", value));
+    EXPECT_EQ(value, "other");
+}
+
+TEST(CXmlDocument, SelectNodesGivesElementChildrenOfThatExactNameInDocumentOrder)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root><a t=\"1\"/>text<!--a--><A t=\"upper\"/><b><a t=\"deep\"/></b>"
+                                 "<a t=\"2\"/><?a pi?><a t=\"3\"/></root>",
+                                 true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    EXPECT_EQ(SelectedTexts(document, root, "a"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(SelectedTexts(document, root, "c").empty());
+
+    CXmlNodeList list;
+    ASSERT_TRUE(document.SelectNodes(root, "a", list));
+    CXmlNode beyond;
+    EXPECT_TRUE(list.GetItem(3, beyond));
+    EXPECT_TRUE(beyond.IsNull());
+}
+
+TEST(CXmlDocument, HandlesDieWithCloseInsteadOfReachingFreedMemory)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root t=\"x\"><a/></root>", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    CXmlNodeList list;
+    ASSERT_TRUE(document.SelectNodes(root, "a", list));
+    document.Close();
+
+    std::string value = "unchanged";
+    EXPECT_FALSE(document.GetAttribute(root, "t", value));
+    EXPECT_EQ(value, "unchanged");
+    int length = 0;
+    EXPECT_FALSE(list.GetLength(length));
+    EXPECT_FALSE(document.AppendElement(root, "b", ""));
+    EXPECT_FALSE(document.GetDocumentElement(root));
+}
+
+TEST(CXmlDocument, AppendElementHoldsItsTextAndAnEmptyTextNodeWhenEmpty)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root/>", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    CXmlElement note;
+    ASSERT_TRUE(document.AppendElement(note, root, "note", "a < b & \"c\"\r\nline 2"));
+    ASSERT_TRUE(document.AppendElement(root, "empty", ""));
+    ASSERT_TRUE(document.SetAttribute(note, "z", "1"));
+    ASSERT_TRUE(document.SetAttribute(note, "a", "2"));
+    std::string text;
+    ASSERT_TRUE(document.SerializeNode(root, text));
+    EXPECT_EQ(text, "<root><note z=\"1\" a=\"2\">a &lt; b &amp; \"c\"&#13;\nline 2</note><empty></empty></root>");
+}
+
+TEST(CXmlDocument, RefusesNamesAndTextsThatWouldBreakTheFile)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root/>", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    EXPECT_FALSE(document.AppendElement(root, "bad name", "x"));
+    EXPECT_FALSE(document.AppendElement(root, "ok", "not utf-8 \xc3"));
+    EXPECT_FALSE(document.SetAttribute(root, "a", std::string("nul\0byte", 8)));
+    EXPECT_FALSE(document.SetAttribute(root, "1a", "x"));
+    std::string text;
+    ASSERT_TRUE(document.SerializeNode(root, text));
+    EXPECT_EQ(text, "<root/>");
+}
+
+TEST(CXmlDocument, LoadAndSaveKeepsWhiteSpaceCommentsAndAttributeOrder)
+{
+    CTempDir dir;
+    const std::string original = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<Anamneza z=\"1\" a=\"2\">\n"
+                                 "  <!-- kept -->\n"
+                                 "\t<patient id=\"A\" date=\"2011/05/23\">Note\n"
+                                 "    <Question text=\"Q?\"/>\n"
+                                 "  </patient>\n"
+                                 "</Anamneza>\n";
+    const std::string path = dir.Write("archive.xml", original);
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(path, true));
+    ASSERT_TRUE(document.Save(dir.Path("copy.xml")));
+    EXPECT_EQ(CTempDir::Read(dir.Path("copy.xml")), original);
+
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    ASSERT_TRUE(document.AppendElement(root, "patient", "x"));
+    ASSERT_TRUE(document.Save(path));
+    const std::string saved = CTempDir::Read(path);
+    EXPECT_EQ(saved, original.substr(0, original.size() - 12) + "<patient>x</patient></Anamneza>\n");
+}
+
+TEST(CXmlDocument, SaveRefusesAReadOnlyFileAndLeavesItWhole)
+{
+    CTempDir dir;
+    const std::string path = dir.Write("archive.xml", "<root/>");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<other/>", true));
+    EXPECT_FALSE(document.Save(path));
+    EXPECT_EQ(CTempDir::Read(path), "<root/>");
+}
+
+TEST(CXmlDocument, DocumentInWindows1250DecodesToCzechLettersAndSavesInItsEncoding)
+{
+    CTempDir dir;
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(KELVORA_FIXTURES "/windows-1250.xml", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    CXmlNodeList list;
+    CXmlNode vertigo;
+    ASSERT_TRUE(document.SelectNodes(root, "Vertigo", list));
+    ASSERT_TRUE(list.GetItem(0, vertigo));
+    EXPECT_EQ(Attribute(document, vertigo, "text"), "Závrať");
+    EXPECT_EQ(Attribute(document, vertigo, "description"), "Řídí se žádostí");
+
+    ASSERT_TRUE(document.AppendElement(root, "Vertigo", "Šíje ü €"));
+    ASSERT_TRUE(document.Save(dir.Path("saved.xml")));
+    const std::string saved = CTempDir::Read(dir.Path("saved.xml"));
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"windows-1250\"?>", 0), 0u);
+    EXPECT_NE(saved.find("<Vertigo>\x8a\xed\x6a\x65 \xfc \x80</Vertigo>"), std::string::npos);
+}
+
+TEST(CXmlDocument, DoctypeWithoutEntityDeclarationsIsAccepted)
+{
+    CMessageRecorder recorder;
+    CXmlDocument document;
+    EXPECT_TRUE(document.LoadXml("<!DOCTYPE root [<!ELEMENT root ANY>]><root/>", true));
+    EXPECT_TRUE(document.LoadXml("<!DOCTYPE root SYSTEM \"/etc/passwd\"><root/>", true));
+    EXPECT_TRUE(recorder.m_messages.empty());
+}
+
+} // namespace
