@@ -1,0 +1,17 @@
+#include "CMessageBoxSink.h"
+
+#include "ExecutableFile.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void CMessageBoxSink::ShowUserMessage(const std::string& caption, const std::string& text, MessageIcon icon)
+{
+    QWidget* owner = caption == ApplicationName() ? QApplication::activeWindow() : nullptr;
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                    QString::fromStdString(caption), QString::fromStdString(text).replace("\r\n", "\n"),
+                    QMessageBox::Ok, owner);
+    // Messages quote file contents and parser reasons: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
