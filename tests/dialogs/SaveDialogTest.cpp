@@ -6,6 +6,7 @@
 #include "MessageBoxProbe.h"
 #include "TempDir.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -116,6 +117,15 @@ private slots:
         for (const QLabel* label : dialog.findChildren<QLabel*>())
             labels << label->text();
         QCOMPARE(labels, (QStringList{"Identifikace pacienta (rodné číslo apod.)", "Poznámka"}));
+    }
+
+    // Each label stays on the one line its control has room for.
+    void labelsFitTheirControls()
+    {
+        CSaveDialog dialog(*m_questions, nullptr, m_archive);
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
     }
 
     void tabOrderIsTheTemplateOrder()
