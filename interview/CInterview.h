@@ -14,6 +14,9 @@ public:
 };
 
 // The window-free state of one interview and everything the main window shows.
+// Index errors (a click with no question or on a hidden slot, moving before the
+// first or after the last question) raise CInvalidArgumentException before
+// anything changes.
 class CInterview {
 public:
     CInterview(CQuestionArray& questions, CDiagnosisArray& diagnoses);
@@ -36,4 +39,13 @@ public:
     CResultLines m_resultLines;
     bool m_previousEnabled = false;
     bool m_nextEnabled = false;
+
+private:
+    void ShowFirstQuestion();
+    void ShowQuestionAt(int index);
+    void UpdateNavigation();
+    void ApplyReplyRules(const CQuestion& question, int slot, int replies);
+    void UncheckSlots(int first, int end);
+    std::uint32_t MaskOfBoxes(int replies) const;
+    CReplyBox& Box(int slot);
 };
