@@ -27,7 +27,7 @@ class CWriterBusy {
 public:
     explicit CWriterBusy(const QDialog& dialog)
         : m_save(FindControl<QPushButton>(dialog, kSaveButton)),
-          m_cancel(FindControl<QPushButton>(dialog, kCancelButton)), m_focus(QApplication::focusWidget())
+          m_cancel(FindControl<QPushButton>(dialog, kCancelButton)), m_focus(dialog.focusWidget())
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_save->setEnabled(false);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -146,6 +147,21 @@ private slots:
                 QTest::mouseClick(label, Qt::LeftButton);
         QTest::mouseClick(FindControl<QPushButton>(about, 1), Qt::LeftButton);
         QVERIFY(m_opened.empty());
+    }
+
+    // The hook knows the two labels only; anything else it is given opens nothing.
+    void hookIgnoresOtherControls()
+    {
+        QDialog dialog;
+        QLabel other("https://www.example.net/", &dialog);
+        other.setObjectName("1017");
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCOMPARE(OnAboutLinkMessage(&other, &press, 0), 1);
+        QVERIFY(m_opened.empty());
+        other.setObjectName("1019");
+        QCOMPARE(OnAboutLinkMessage(&other, &press, 0), 1);
+        QCOMPARE(m_opened, std::vector<QUrl>{QUrl(kSecondAddress)});
     }
 
     void okAndEscapeEndTheBox_data()

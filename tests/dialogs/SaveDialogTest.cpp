@@ -248,6 +248,7 @@ private slots:
             QCOMPARE(Id(dialog)->text(), QStringLiteral("TEST-5"));
             QCOMPARE(Note(dialog)->toPlainText(), QStringLiteral("a\nb"));
             QVERIFY(Save(dialog)->isEnabled());
+            QCOMPARE(dialog.focusWidget(), Save(dialog)); // where the click left it
             QTest::mouseClick(FindControl<QPushButton>(dialog, 2), Qt::LeftButton);
         });
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
