@@ -75,7 +75,7 @@ private:
     {
         QPainter painter(&m_label);
         const QFont font = Font();
-        const QString text = m_label.text().left(kMaxLinkLabelText);
+        const QString text = m_label.text();
         const LinkLabelAlignment alignment = AlignmentOf(m_label);
         const QRect client = m_label.rect();
         painter.setFont(font);

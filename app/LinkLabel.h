@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
-#include <QString>
 
 #include <cstdint>
 
@@ -38,6 +37,3 @@ struct CUnderlineSpan {
 // The underline of a text `textWidth` pixels wide, measured as one line, in
 // a control `right` pixels wide.
 CUnderlineSpan UnderlineSpan(LinkLabelAlignment alignment, int right, int textWidth);
-
-// At most this many characters of a label's text are drawn.
-inline constexpr int kMaxLinkLabelText = 4094;
