@@ -13,6 +13,34 @@ namespace {
 // Marks a label's filter, so that a label is never made a link label twice.
 constexpr char kFilterName[] = "LinkLabelFilter";
 
+// How the underline runs for each alignment of the text.
+enum class LinkLabelAlignment { Left, Centre, Right };
+
+// The pixels [m_from, m_to) of the control's lowest row that the underline
+// covers; empty when m_from >= m_to.
+struct CUnderlineSpan {
+    int m_from;
+    int m_to;
+};
+
+// The underline of a text `textWidth` pixels wide, measured as one line, in a
+// control `right` pixels wide. The native line leaves out its end point.
+CUnderlineSpan UnderlineSpan(LinkLabelAlignment alignment, int right, int textWidth)
+{
+    switch (alignment) {
+    case LinkLabelAlignment::Right:
+        // Drawn from right - 1 leftwards; the end point is left out.
+        return {std::max(0, right - textWidth - 1) + 1, right};
+    case LinkLabelAlignment::Centre: {
+        const int from = std::max(0, right / 2 - textWidth / 2);
+        return {from, std::min(from + textWidth, right)};
+    }
+    case LinkLabelAlignment::Left:
+        break;
+    }
+    return {0, std::min(textWidth, right)};
+}
+
 LinkLabelAlignment AlignmentOf(const QLabel& label)
 {
     const Qt::Alignment alignment = label.alignment();
@@ -115,20 +143,4 @@ int SubclassLinkLabel(QWidget* dialog, int id, LinkLabelHook hook, const QColor&
         label->setCursor(*cursor);
     label->update();
     return 1;
-}
-
-CUnderlineSpan UnderlineSpan(LinkLabelAlignment alignment, int right, int textWidth)
-{
-    switch (alignment) {
-    case LinkLabelAlignment::Right:
-        // Drawn from right - 1 leftwards; the end point is left out.
-        return {std::max(0, right - textWidth - 1) + 1, right};
-    case LinkLabelAlignment::Centre: {
-        const int from = std::max(0, right / 2 - textWidth / 2);
-        return {from, std::min(from + textWidth, right)};
-    }
-    case LinkLabelAlignment::Left:
-        break;
-    }
-    return {0, std::min(textWidth, right)};
 }

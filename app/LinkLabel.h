@@ -23,17 +23,3 @@ using LinkLabelHook = int (*)(QLabel* label, QEvent* event, std::int32_t hookDat
 int SubclassLinkLabel(QWidget* dialog, int id, LinkLabelHook hook, const QColor& textColour,
                       const QFont* fontDescription, bool underline, const QCursor* cursor,
                       std::int32_t hookData);
-
-// How the underline runs for each alignment of the text.
-enum class LinkLabelAlignment { Left, Centre, Right };
-
-// The pixels [m_from, m_to) of the control's lowest row that the underline
-// covers; empty when m_from >= m_to.
-struct CUnderlineSpan {
-    int m_from;
-    int m_to;
-};
-
-// The underline of a text `textWidth` pixels wide, measured as one line, in
-// a control `right` pixels wide.
-CUnderlineSpan UnderlineSpan(LinkLabelAlignment alignment, int right, int textWidth);
