@@ -5,9 +5,21 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace {
+
+// The topmost modal dialog (the save dialog over the interview window, say),
+// else the active window.
+QWidget* ApplicationBoxOwner()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : QApplication::activeWindow();
+}
+
+} // namespace
+
 void CMessageBoxSink::ShowUserMessage(const std::string& caption, const std::string& text, MessageIcon icon)
 {
-    QWidget* owner = caption == ApplicationName() ? QApplication::activeWindow() : nullptr;
+    QWidget* owner = caption == ApplicationName() ? ApplicationBoxOwner() : nullptr;
     QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
                     QString::fromStdString(caption), QString::fromStdString(text).replace("\r\n", "\n"),
                     QMessageBox::Ok, owner);

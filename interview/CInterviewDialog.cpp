@@ -62,6 +62,18 @@ QFont DerivedFont(const QFont& from, double scale, bool bold)
     return font;
 }
 
+// The template's counter holds one-digit counts in the desktop font; a wider
+// counter grows to the left, keeping its right edge, instead of being cut.
+void GrowLeftToFit(QLabel& label)
+{
+    const int needed = label.sizeHint().width();
+    if (needed <= label.width())
+        return;
+    QRect geometry = label.geometry();
+    geometry.setLeft(geometry.right() + 1 - needed);
+    label.setGeometry(geometry);
+}
+
 } // namespace
 
 CInterviewDialog::CInterviewDialog(std::string catalogPath, QWidget* parent)
@@ -137,7 +149,9 @@ void CInterviewDialog::CreateFonts()
 void CInterviewDialog::RefreshControls()
 {
     if (m_interview.m_currentQuestion) {
-        FindControl<QLabel>(*this, kCounterId)->setText(ToQString(m_interview.m_counterText));
+        auto* counter = FindControl<QLabel>(*this, kCounterId);
+        counter->setText(ToQString(m_interview.m_counterText));
+        GrowLeftToFit(*counter);
         FindControl<QLabel>(*this, kQuestionId)->setText(ToQString(m_interview.m_questionText));
         for (int slot = 0; slot < static_cast<int>(m_interview.m_boxes.size()); ++slot) {
             const CReplyBox& view = m_interview.m_boxes[static_cast<std::size_t>(slot)];

@@ -41,6 +41,16 @@ Qt::Alignment TextAlignment(const CControlTemplate& control)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+// A native check box takes a click anywhere in its rectangle, not only on its
+// mark and text.
+class CCheckBoxControl : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 // A read-only edit is drawn on the dialog's background, as a native one is.
 void UseWindowBackground(QWidget& edit)
 {
@@ -129,7 +139,7 @@ QWidget* CreateWidget(QDialog& dialog, const CControlTemplate& control)
     case ControlKind::BlackFrame:
         return CreateBlackFrame(dialog);
     case ControlKind::CheckBox:
-        return new QCheckBox(text, &dialog);
+        return new CCheckBoxControl(text, &dialog);
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton:
         return CreatePushButton(dialog, text, control);

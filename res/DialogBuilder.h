@@ -27,7 +27,8 @@ QRect DialogUnitsToPixels(const CDialogBaseUnits& units, int x, int y, int cx, i
 // framework does by default, button 1 runs accept() and button 2 reject(); a
 // dialog that handles OK itself overrides accept().
 //
-// Static text is plain text (never rich text) and wraps at word boundaries;
+// A check box toggles itself on a click anywhere in its rectangle. Static
+// text is plain text (never rich text) and wraps at word boundaries;
 // an icon control shows the program's icon 130 at its own 32-pixel size; a
 // black frame is a 1-pixel black outline; an edit is a QLineEdit, or a
 // QPlainTextEdit when multi-line, in which Tab moves the focus and Enter

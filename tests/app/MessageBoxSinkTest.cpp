@@ -2,6 +2,7 @@
 #include "ExecutableFile.h"
 #include "MessageBoxProbe.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class CMessageBoxSinkTest : public QObject {
 private slots:
     void applicationMessagesAreOwnedByTheActiveWindow_data();
     void applicationMessagesAreOwnedByTheActiveWindow();
+    void applicationMessagesAreOwnedByTheTopmostModalDialog();
     void parseErrorBoxHasItsOwnCaptionAndNoOwner();
     void textIsShownAsPlainTextWithLineBreaks();
 };
@@ -45,6 +47,23 @@ void CMessageBoxSinkTest::applicationMessagesAreOwnedByTheActiveWindow()
     QCOMPARE(box.owner.data(), &window);
     QCOMPARE(box.buttonCount, 1);
     QCOMPARE(box.buttonText, QStringLiteral("OK"));
+}
+
+void CMessageBoxSinkTest::applicationMessagesAreOwnedByTheTopmostModalDialog()
+{
+    QWidget window;
+    window.show();
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+
+    CMessageBoxSink sink;
+    CScopedUserMessageSink installed(&sink);
+    CMessageBoxProbe probe;
+    ShowAppMessage("Informace nelze uložit.", MessageIcon::Error);
+
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QCOMPARE(probe.m_boxes.front().owner.data(), &dialog);
 }
 
 void CMessageBoxSinkTest::parseErrorBoxHasItsOwnCaptionAndNoOwner()

@@ -75,6 +75,7 @@ private slots:
     void shiftTabWalksBackwards();
     void sampleControlsHaveTheirKindsAndStyles();
     void okAcceptsAndCancelRejects();
+    void checkBoxTogglesOnAClickAnywhereInItsRectangle();
 };
 
 void CDialogBuilderTest::convertsDialogUnitsRoundingToNearest_data()
@@ -263,6 +264,22 @@ void CDialogBuilderTest::okAcceptsAndCancelRejects()
         QCOMPARE(dialog->result(), int(result));
         QVERIFY(!dialog->isVisible());
     }
+}
+
+void CDialogBuilderTest::checkBoxTogglesOnAClickAnywhereInItsRectangle()
+{
+    const auto dialog = BuiltDialog(InterviewDialogTemplate());
+    ShowAndActivate(*dialog);
+    auto* box = FindControl<QCheckBox>(*dialog, 1001);
+    int clicks = 0;
+    QObject::connect(box, &QCheckBox::clicked, [&clicks] { ++clicks; });
+    // Far to the right of the short text "a".
+    const QPoint farRight(box->width() - 2, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, farRight);
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, farRight);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(clicks, 2);
 }
 
 QTEST_MAIN(CDialogBuilderTest)
