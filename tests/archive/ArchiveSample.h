@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CatalogueModel.h"
+
+#include <string>
+
+// A question with its replies and the mask of the boxes checked.
+void AddQuestion(CQuestionArray& questions, const std::string& text, std::initializer_list<const char*> replies,
+                 std::uint32_t answerMask);
+
+// A clinic's catalogue: 25 questions in Czech with four replies each,
+// answered the way an interview answers them.
+void FillSampleCatalogue(CQuestionArray& questions);
+
+// Writes an archive of count records as real saves write them; false on a
+// write failure.
+bool WriteSampleArchive(const std::string& path, int count);
