@@ -1,19 +1,13 @@
 #include "ArchiveScan.h"
 
-#include <libxml/encoding.h>
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
+#include "XmlParser.h"
 
-#include <QIODevice>
+#include <libxml/encoding.h>
+#include <libxml/parserInternals.h>
 
 #include <memory>
 
 namespace {
-
-struct FreeParserContext {
-    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
-};
 
 struct FreeBuffer {
     void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
@@ -21,7 +15,7 @@ struct FreeBuffer {
 
 using CBuffer = std::unique_ptr<xmlBuffer, FreeBuffer>;
 
-// Text in UTF-8 as the encoder writes it; false when it cannot.
+// UTF-8 text as the parser's decoder would have read it from the file.
 bool EncodeText(xmlCharEncodingHandler* encoder, const std::string& text, std::string& encoded)
 {
     if (!encoder) {
@@ -30,161 +24,69 @@ bool EncodeText(xmlCharEncodingHandler* encoder, const std::string& text, std::s
     }
     CBuffer in(xmlBufferCreate());
     CBuffer out(xmlBufferCreate());
-    if (!in || !out || xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(text.data()),
-                                    static_cast<int>(text.size())) != 0)
-        return false;
-    if (xmlCharEncOutFunc(encoder, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) != 0)
+    if (!in || !out ||
+        xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size())) != 0 ||
+        xmlCharEncOutFunc(encoder, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) != 0)
         return false;
     encoded.assign(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
                    static_cast<std::size_t>(xmlBufferLength(out.get())));
     return true;
 }
 
-// One pass: the parser pulls the archive through Read, which copies what it
-// hands over; the SAX callbacks follow the element depth to catch the root's end.
-class CArchiveScanner {
-public:
-    CArchiveScanner(QIODevice& source, QIODevice& copy, CArchiveLayout& layout, CXmlParseError& error)
-        : m_source(source), m_copy(copy), m_layout(layout), m_error(error)
-    {
-    }
-
-    ArchiveScanResult Run();
-
-private:
-    static int Read(void* scanner, char* buffer, int length);
-    static void StartElement(void* scanner, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
-                             const xmlChar**, int, int, const xmlChar**);
-    static void EndElement(void* scanner, const xmlChar*, const xmlChar*, const xmlChar*);
-    static void RefuseEntity(void* scanner, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*);
-    static void RefuseUnparsedEntity(void* scanner, const xmlChar*, const xmlChar*, const xmlChar*,
-                                     const xmlChar*);
-    static void CollectError(void* scanner, xmlError* error);
-
-    void Refuse();
-    void DescribeLayout();
-    bool WellFormed() const;
-
-    QIODevice& m_source;
-    QIODevice& m_copy;
-    CArchiveLayout& m_layout;
-    CXmlParseError& m_error;
-    xmlParserCtxt* m_context = nullptr;
-    bool m_hasError = false;
-    bool m_copyFailed = false;
-    int m_depth = 0;
-    std::string m_rootName;
+// Follows the element depth; at the end of the root, reads off where the
+// parser stands in the file and how the file is encoded.
+struct CScanState {
+    CArchiveLayout& layout;
+    int depth = 0;
+    std::string rootName;
 };
 
-int CArchiveScanner::Read(void* scanner, char* buffer, int length)
+std::string Utf8(const xmlChar* text)
 {
-    auto& self = *static_cast<CArchiveScanner*>(scanner);
-    const qint64 count = self.m_source.read(buffer, length);
-    if (count < 0)
-        return -1;
-    if (!self.m_copyFailed && self.m_copy.write(buffer, count) != count)
-        self.m_copyFailed = true;
-    return static_cast<int>(count);
+    return reinterpret_cast<const char*>(text);
 }
 
-void CArchiveScanner::StartElement(void* scanner, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
-                                   int, const xmlChar**, int, int, const xmlChar**)
+void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
+                  const xmlChar**, int, int, const xmlChar**)
 {
-    auto& self = *static_cast<CArchiveScanner*>(scanner);
-    if (self.m_depth++ != 0)
-        return;
-    self.m_rootName = prefix ? std::string(reinterpret_cast<const char*>(prefix)) + ":" : std::string();
-    self.m_rootName += reinterpret_cast<const char*>(localName);
+    auto& state = *static_cast<CScanState*>(XmlParseUser(context));
+    if (state.depth++ == 0)
+        state.rootName = prefix ? Utf8(prefix) + ":" + Utf8(localName) : Utf8(localName);
 }
 
-void CArchiveScanner::EndElement(void* scanner, const xmlChar*, const xmlChar*, const xmlChar*)
+void DescribeEncoding(xmlParserCtxt& parser, CScanState& state)
 {
-    auto& self = *static_cast<CArchiveScanner*>(scanner);
-    if (--self.m_depth == 0)
-        self.m_layout.rootEnd = xmlByteConsumed(self.m_context);
-}
-
-void CArchiveScanner::RefuseEntity(void* scanner, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
-{
-    static_cast<CArchiveScanner*>(scanner)->Refuse();
-}
-
-void CArchiveScanner::RefuseUnparsedEntity(void* scanner, const xmlChar*, const xmlChar*, const xmlChar*,
-                                           const xmlChar*)
-{
-    static_cast<CArchiveScanner*>(scanner)->Refuse();
-}
-
-void CArchiveScanner::Refuse()
-{
-    if (!m_hasError) {
-        m_hasError = true;
-        m_error.code = XML_ERR_USER_STOP;
-        m_error.line = m_context->input ? m_context->input->line : 0;
-        m_error.column = m_context->input ? m_context->input->col : 0;
-        m_error.reason = "entity declarations are not allowed";
-    }
-    xmlStopParser(m_context);
-}
-
-void CArchiveScanner::CollectError(void* scanner, xmlError* error)
-{
-    auto& self = *static_cast<CArchiveScanner*>(scanner);
-    if (self.m_hasError || !error || error->level < XML_ERR_ERROR)
-        return;
-    self.m_hasError = true;
-    self.m_error.code = error->code;
-    self.m_error.line = error->line;
-    self.m_error.column = error->int2;
-    self.m_error.reason = error->message ? error->message : "";
-    while (!self.m_error.reason.empty() && self.m_error.reason.back() == '\n')
-        self.m_error.reason.pop_back();
-}
-
-bool CArchiveScanner::WellFormed() const
-{
-    return m_context->wellFormed && !m_hasError && m_layout.rootEnd >= 0;
-}
-
-void CArchiveScanner::DescribeLayout()
-{
-    const xmlParserInput* input = m_context->inputNr > 0 ? m_context->inputTab[0] : nullptr;
-    if (m_context->encoding)
-        m_layout.encoding = reinterpret_cast<const char*>(m_context->encoding);
+    CArchiveLayout& layout = state.layout;
+    const xmlParserInput* input = parser.inputNr > 0 ? parser.inputTab[0] : nullptr;
+    if (parser.encoding)
+        layout.encoding = Utf8(parser.encoding);
     else if (input && input->encoding)
-        m_layout.encoding = reinterpret_cast<const char*>(input->encoding);
-    xmlCharEncodingHandler* encoder = input && input->buf ? input->buf->encoder : nullptr;
+        layout.encoding = Utf8(input->encoding);
+    xmlCharEncodingHandler* decoder = input && input->buf ? input->buf->encoder : nullptr;
     std::string brackets;
-    m_layout.asciiCompatible = EncodeText(encoder, "</>", brackets) && brackets == "</>" &&
-                               EncodeText(encoder, "</" + m_rootName + ">", m_layout.rootEndTag);
+    layout.asciiCompatible = EncodeText(decoder, "</>", brackets) && brackets == "</>" &&
+                             EncodeText(decoder, "</" + state.rootName + ">", layout.rootEndTag);
 }
 
-ArchiveScanResult CArchiveScanner::Run()
+// The parser calls this once it has read the whole end tag (or "/>").
+void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto& state = *static_cast<CScanState*>(XmlParseUser(context));
+    if (--state.depth != 0)
+        return;
+    auto& parser = *static_cast<xmlParserCtxt*>(context);
+    state.layout.rootEnd = xmlByteConsumed(&parser);
+    DescribeEncoding(parser, state);
+}
+
+} // namespace
+
+bool ScanArchive(CXmlInput& input, CArchiveLayout& layout, CXmlParseError& error)
 {
     xmlSAXHandler handler {};
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = StartElement;
     handler.endElementNs = EndElement;
-    handler.entityDecl = RefuseEntity;
-    handler.unparsedEntityDecl = RefuseUnparsedEntity;
-    handler.serror = CollectError;
-
-    std::unique_ptr<xmlParserCtxt, FreeParserContext> context(
-        xmlCreateIOParserCtxt(&handler, this, Read, nullptr, this, XML_CHAR_ENCODING_NONE));
-    if (!context)
-        return ArchiveScanResult::Failed;
-    m_context = context.get();
-    xmlCtxtUseOptions(m_context, XML_PARSE_NONET);
-    xmlParseDocument(m_context);
-    if (!WellFormed())
-        return ArchiveScanResult::NotWellFormed;
-    DescribeLayout();
-    return m_copyFailed ? ArchiveScanResult::Failed : ArchiveScanResult::Ok;
-}
-
-} // namespace
-
-ArchiveScanResult ScanArchive(QIODevice& source, QIODevice& copy, CArchiveLayout& layout, CXmlParseError& error)
-{
-    return CArchiveScanner(source, copy, layout, error).Run();
+    CScanState state {layout, 0, {}};
+    return ParseXml(input, &handler, &state, nullptr, error);
 }

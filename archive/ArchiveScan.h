@@ -2,32 +2,27 @@
 
 #include "XmlParseError.h"
 
-#include <QtGlobal>
-
+#include <cstdint>
 #include <string>
 
-class QIODevice;
+class CXmlInput;
 
 // What one pass over an archive learnt about the end of its root element.
 struct CArchiveLayout {
     // The encoding the declaration names; empty without one.
     std::string encoding;
     // The byte offset just past the root's end tag, or past the "/>" of a
-    // root written as one empty-element tag.
-    qint64 rootEnd = -1;
-    // True when '<', '/' and '>' are single bytes of their own in the file's
-    // encoding, so the end tag can be found by its bytes.
+    // root written as one empty-element tag; -1 when it could not be told.
+    std::int64_t rootEnd = -1;
+    // True when '<', '/' and '>' are bytes of their own in the file's
+    // encoding, so that the root's end can be found by its bytes.
     bool asciiCompatible = false;
     // "</name>" for the root, in the file's encoding.
     std::string rootEndTag;
 };
 
-// Failed: the copy could not be written or the parser could not be set up.
-enum class ArchiveScanResult { Ok, NotWellFormed, Failed };
-
-// Reads the archive once, from its first byte to its last, checking that it
-// is well-formed under the program's load rules (nothing fetched, no entity
-// declarations), and copies every byte it reads to copy. Memory stays small
-// whatever the size of the archive. A document that is not well-formed wins
-// over a failed copy, so the user hears of a damaged archive first.
-ArchiveScanResult ScanArchive(QIODevice& source, QIODevice& copy, CArchiveLayout& layout, CXmlParseError& error);
+// Parses the archive once, as a stream with the program's load rules, and
+// finds where its root element ends; memory stays small whatever the size of
+// the archive. False with the parse error when the archive is not a
+// well-formed document or cannot be read.
+bool ScanArchive(CXmlInput& input, CArchiveLayout& layout, CXmlParseError& error);

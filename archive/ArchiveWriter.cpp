@@ -3,75 +3,68 @@
 #include "ArchiveLock.h"
 #include "ArchiveScan.h"
 #include "ArchiveWriterInternal.h"
-#include "CXmlDocument.h"
+#include "AtomicFile.h"
 #include "ExecutableFile.h"
 #include "PatientRecord.h"
+#include "XmlParser.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr char kNewArchiveText[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Anamneza />";
-constexpr int kMaxSymbolicLinks = 128;
-constexpr qint64 kCopyChunk = 64 * 1024;
+constexpr qint64 kCopyChunk = 1024 * 1024;
+
+struct CArchiveScan {
+    CArchiveLayout layout;
+    // The number of bytes checked.
+    qint64 size = 0;
+};
 
 // The file a save replaces: the archive, or where its symbolic links lead.
-bool ResolveArchiveTarget(const std::string& path, QString& target)
+QString ArchiveTarget(const std::string& path)
 {
-    QFileInfo info(QString::fromStdString(path));
-    for (int depth = 0; depth < kMaxSymbolicLinks && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    target = info.absoluteFilePath();
-    return !info.isSymLink();
+    const QString requested = QString::fromStdString(path);
+    const QString canonical = QFileInfo(requested).canonicalFilePath();
+    return canonical.isEmpty() ? requested : canonical;
 }
 
 // The archive as it is, or the text a new archive starts from.
-std::unique_ptr<QIODevice> OpenArchiveSource(const QString& target)
+std::unique_ptr<QIODevice> OpenArchiveBytes(const QString& target, bool exists)
 {
-    if (!QFileInfo::exists(target)) {
+    std::unique_ptr<QIODevice> bytes;
+    if (exists) {
+        bytes = std::make_unique<QFile>(target);
+    } else {
         auto text = std::make_unique<QBuffer>();
         text->setData(kNewArchiveText);
-        text->open(QIODevice::ReadOnly);
-        return text;
+        bytes = std::move(text);
     }
-    auto file = std::make_unique<QFile>(target);
-    if (!file->open(QIODevice::ReadOnly))
-        return nullptr;
-    return file;
+    return bytes->open(QIODevice::ReadOnly) ? std::move(bytes) : nullptr;
 }
 
-// An archive that exists but cannot be opened is reported as the document
-// loader reports it, with the same box.
-void ReportUnreadableArchive(const QString& target)
+bool ReadBytes(QIODevice& source, qint64 offset, char* bytes, qint64 count)
 {
-    CXmlDocument document;
-    document.LoadFile(target.toStdString(), true);
+    return source.seek(offset) && source.read(bytes, count) == count;
 }
 
-bool WriteText(QIODevice& device, const std::string& text)
+bool CopyRange(QIODevice& source, qint64 from, qint64 to, CAtomicFile& target)
 {
-    return device.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-}
-
-bool CopyFrom(QIODevice& source, qint64 offset, QIODevice& target)
-{
-    if (!source.seek(offset))
+    if (!source.seek(from))
         return false;
-    char chunk[kCopyChunk];
-    for (;;) {
-        const qint64 count = source.read(chunk, kCopyChunk);
-        if (count == 0)
-            return true;
-        if (count < 0 || target.write(chunk, count) != count)
+    std::vector<char> chunk(static_cast<std::size_t>(kCopyChunk));
+    for (qint64 left = to - from; left > 0;) {
+        const qint64 count = source.read(chunk.data(), std::min(left, kCopyChunk));
+        if (count <= 0 || !target.Write(std::string_view(chunk.data(), static_cast<std::size_t>(count))))
             return false;
+        left -= count;
     }
+    return true;
 }
 
 // The offset of the last '<' before end.
@@ -80,7 +73,7 @@ bool FindLastOpeningBracket(QIODevice& source, qint64 end, qint64& found)
     char chunk[4096];
     for (qint64 stop = end; stop > 0;) {
         const qint64 start = std::max<qint64>(0, stop - static_cast<qint64>(sizeof chunk));
-        if (!source.seek(start) || source.read(chunk, stop - start) != stop - start)
+        if (!ReadBytes(source, start, chunk, stop - start))
             return false;
         for (qint64 i = stop - start; i-- > 0;) {
             if (chunk[i] == '<') {
@@ -93,42 +86,49 @@ bool FindLastOpeningBracket(QIODevice& source, qint64 end, qint64& found)
     return false;
 }
 
-bool ReadBytes(QIODevice& source, qint64 offset, char* bytes, qint64 count)
+// The new file: the archive up to the root's end tag, the record, then the
+// end tag and whatever followed it, byte for byte as they were. A root
+// written as one empty-element tag opens up around the record, its
+// attributes kept.
+bool WriteWithRecord(QIODevice& source, const CArchiveScan& scan, const std::string& record, CAtomicFile& target)
 {
-    return source.seek(offset) && source.read(bytes, count) == count;
-}
-
-// The copy holds the whole archive. From where the root ends, it is
-// rewritten: the record goes in just before the root's end tag, and the end
-// tag and whatever follows it come after as they were. A root written as one
-// empty-element tag opens up around the record, its attributes kept.
-bool InsertRecord(QIODevice& source, QIODevice& copy, const CArchiveLayout& layout, const std::string& record)
-{
+    const CArchiveLayout& layout = scan.layout;
     const qint64 rootEnd = layout.rootEnd;
+    // Bytes that changed since they were checked are not written back.
+    if (source.size() != scan.size)
+        return false;
     char tagEnd[2];
     if (rootEnd < 2 || !ReadBytes(source, rootEnd - 2, tagEnd, 2) || tagEnd[1] != '>')
         return false;
     if (tagEnd[0] == '/') {
-        return copy.seek(rootEnd - 2) && WriteText(copy, ">" + record + layout.rootEndTag) &&
-               CopyFrom(source, rootEnd, copy);
+        return CopyRange(source, 0, rootEnd - 2, target) && target.Write(">") && target.Write(record) &&
+               target.Write(layout.rootEndTag) && CopyRange(source, rootEnd, scan.size, target);
     }
     qint64 endTag = 0;
     char slash = 0;
     if (!FindLastOpeningBracket(source, rootEnd, endTag) || !ReadBytes(source, endTag + 1, &slash, 1) ||
         slash != '/')
         return false;
-    return copy.seek(endTag) && WriteText(copy, record) && CopyFrom(source, endTag, copy);
+    return CopyRange(source, 0, endTag, target) && target.Write(record) && CopyRange(source, endTag, scan.size, target);
 }
 
-// The rename is durable only once the directory entry is on disk too.
-bool SyncDirectory(const QString& file)
+// Checks the archive, showing the parse error box when it is damaged or
+// cannot be read, and finds where its root ends.
+bool ScanArchiveFile(const QString& target, bool exists, CArchiveScan& scan)
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(file).absolutePath());
-    const int descriptor = open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
+    CXmlFileInput file;
+    CXmlMemoryInput newArchive(kNewArchiveText);
+    if (exists)
+        file.Open(target.toStdString());
+    else
+        scan.size = static_cast<qint64>(sizeof kNewArchiveText - 1);
+    file.m_onRead = [&scan](const char*, int length) { scan.size += length; };
+    CXmlParseError error;
+    if (!ScanArchive(exists ? static_cast<CXmlInput&>(file) : newArchive, scan.layout, error)) {
+        ShowParseErrorBox(error);
         return false;
-    const bool synced = fsync(descriptor) == 0;
-    return close(descriptor) == 0 && synced;
+    }
+    return scan.layout.rootEnd >= 0 && scan.layout.asciiCompatible;
 }
 
 } // namespace
@@ -144,40 +144,30 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
     return AppendArchiveRecord(path, id, note, questions, ReadLocalTime());
 }
 
-// The archive is read once, as a stream copied into a temporary file beside
-// it, and the record is spliced in before the root's end tag: a save costs
-// about one rewrite of the file and little memory, however large the archive.
-// The temporary file replaces the archive only once it is whole on disk.
+// The archive is parsed as a stream and then copied once into the new file
+// with the record spliced in before the root's end tag: a save costs about
+// one rewrite of the file and little memory, however large the archive. The
+// new file replaces the archive only once it is whole on disk.
 bool AppendArchiveRecord(const std::string& path, const std::string& id, const std::string& note,
                          const CQuestionArray& questions, const CLocalTime& now)
 {
-    QString target;
-    if (!ResolveArchiveTarget(path, target))
-        return false;
+    const QString target = ArchiveTarget(path);
     CArchiveLock lock(target);
     if (!lock.Acquire())
         return false;
-    const std::unique_ptr<QIODevice> source = OpenArchiveSource(target);
-    if (!source) {
-        ReportUnreadableArchive(target);
+    const bool exists = QFileInfo::exists(target);
+    CArchiveScan scan;
+    std::string record;
+    if (!ScanArchiveFile(target, exists, scan) ||
+        !BuildPatientRecord(scan.layout.encoding, id, note, questions, now, record))
+        return false;
+    const std::unique_ptr<QIODevice> source = OpenArchiveBytes(target, exists);
+    CAtomicFile file;
+    if (!source || !file.Open(target.toStdString()))
+        return false;
+    if (!WriteWithRecord(*source, scan, record, file)) {
+        file.Discard();
         return false;
     }
-    QSaveFile copy(target);
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-
-    CArchiveLayout layout;
-    CXmlParseError error;
-    const ArchiveScanResult scan = ScanArchive(*source, copy, layout, error);
-    if (scan == ArchiveScanResult::NotWellFormed)
-        ShowParseErrorBox(error);
-    if (scan != ArchiveScanResult::Ok || !layout.asciiCompatible)
-        return false;
-
-    std::string record;
-    if (!BuildPatientRecord(layout.encoding, id, note, questions, now, record) ||
-        !InsertRecord(*source, copy, layout, record) || !copy.resize(copy.pos()) || !copy.commit())
-        return false;
-    return SyncDirectory(target);
+    return file.Commit();
 }

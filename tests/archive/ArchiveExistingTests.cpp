@@ -22,7 +22,7 @@ struct CExistingCase {
 
 void FillQuestions(CQuestionArray& questions)
 {
-    AddQuestion(questions, "Točí se okolí?", {"Ano", "Ne"}, 0x1);
+    AddAnsweredQuestion(questions, "Točí se okolí?", {"Ano", "Ne"}, 0x1);
 }
 
 class ArchiveExisting : public testing::TestWithParam<CExistingCase> {};
@@ -31,15 +31,15 @@ TEST_P(ArchiveExisting, KeepsEveryByteAroundTheNewRecord)
 {
     const CExistingCase& test = GetParam();
     CArchiveDirectory directory;
-    const std::string before = ReadFileBytes(FixturePath(test.fixture));
+    const std::string before = CTempDir::Read(FixturePath(test.fixture));
     ASSERT_FALSE(before.empty());
-    WriteFileBytes(directory.Archive(), before);
+    directory.Write("archiv.xml", before);
     CQuestionArray questions;
     FillQuestions(questions);
 
     ASSERT_TRUE(AppendArchiveRecord(directory.Archive(), "NEW-1", "nová", questions, kTime));
 
-    const std::string after = ReadFileBytes(directory.Archive());
+    const std::string after = CTempDir::Read(directory.Archive());
     const std::size_t cut = before.rfind(test.cutBefore);
     ASSERT_NE(cut, std::string::npos);
     const std::size_t resume = cut + (*test.openedRoot ? 2 : 0);
@@ -51,6 +51,7 @@ TEST_P(ArchiveExisting, KeepsEveryByteAroundTheNewRecord)
     const std::string record = after.substr(head.size(), after.size() - head.size() - tail.size());
     EXPECT_EQ(record.rfind("<patient ", 0), 0u) << record;
     EXPECT_TRUE(record.ends_with("</patient>")) << record;
+    EXPECT_EQ(record.find_first_of("\r\n"), std::string::npos) << "the writer added formatting: " << record;
 
     const auto records = ReadArchiveRecords(directory.Archive());
     ASSERT_EQ(records.size(), static_cast<std::size_t>(test.recordsBefore + 1));
@@ -76,15 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArchiveEncoding, AnArchiveInWindows1250GetsItsRecordInWindows1250)
 {
     CArchiveDirectory directory;
-    const std::string before = ReadFileBytes(FixturePath("windows-1250.xml"));
-    WriteFileBytes(directory.Archive(), before);
+    const std::string before = CTempDir::Read(FixturePath("windows-1250.xml"));
+    directory.Write("archiv.xml", before);
     CQuestionArray questions;
-    AddQuestion(questions, "Točí se okolí?", {"Ano, často", "Ne"}, 0x1);
+    AddAnsweredQuestion(questions, "Točí se okolí?", {"Ano, často", "Ne"}, 0x1);
 
     // Omega has no place in windows-1250: it must come back as a character reference.
     ASSERT_TRUE(AppendArchiveRecord(directory.Archive(), "Žďárský", "Závrať Ω", questions, kTime));
 
-    const std::string after = ReadFileBytes(directory.Archive());
+    const std::string after = CTempDir::Read(directory.Archive());
     const std::string record = after.substr(before.rfind("</Anamneza>"), after.size() - before.size());
     EXPECT_NE(record.find("\x8E\xEF\xE1rsk\xFD"), std::string::npos) << "id not in windows-1250: " << record;
     EXPECT_NE(record.find("Z\xE1vra\x9D"), std::string::npos) << "note not in windows-1250: " << record;
@@ -100,7 +101,7 @@ TEST(ArchiveEncoding, AnArchiveInWindows1250GetsItsRecordInWindows1250)
 TEST(ArchiveEncoding, ManySavesIntoAnArchiveAllStayInOrder)
 {
     CArchiveDirectory directory;
-    WriteFileBytes(directory.Archive(), ReadFileBytes(FixturePath("indented.xml")));
+    directory.Write("archiv.xml", CTempDir::Read(FixturePath("indented.xml")));
     CQuestionArray questions;
     FillQuestions(questions);
     for (int i = 0; i < 20; ++i)

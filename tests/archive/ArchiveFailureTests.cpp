@@ -1,6 +1,7 @@
 // Saves that must fail: false, and the archive exactly as it was.
 #include "ArchiveSample.h"
 #include "ArchiveTestSupport.h"
+#include "MessageRecorder.h"
 #include "ArchiveWriterInternal.h"
 #include "CXmlDocument.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 const CLocalTime kTime {2011, 5, 23, 14, 7, 9};
-constexpr uid_t kNobody = 65534;
 
 bool SaveOneRecord(const std::string& path)
 {
@@ -46,14 +46,14 @@ class ArchiveDamaged : public testing::TestWithParam<CDamagedCase> {};
 TEST_P(ArchiveDamaged, ShowsTheParseErrorBoxAndIsNeverReplaced)
 {
     CArchiveDirectory directory;
-    WriteFileBytes(directory.Archive(), GetParam().bytes);
+    directory.Write("archiv.xml", GetParam().bytes);
     const std::string expectedBox = LoadFileBox(directory.Archive());
 
     CMessageRecorder recorder;
     EXPECT_FALSE(SaveOneRecord(directory.Archive()));
     EXPECT_FALSE(SaveOneRecord(directory.Archive()));
 
-    EXPECT_EQ(ReadFileBytes(directory.Archive()), GetParam().bytes);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), GetParam().bytes);
     ASSERT_EQ(recorder.m_messages.size(), 2u);
     for (const auto& message : recorder.m_messages) {
         EXPECT_EQ(message.caption, "Error Loading XML");
@@ -97,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArchiveFailure, AnArchiveWhoseBytesAreNotAsciiCompatibleIsLeftAlone)
 {
     CArchiveDirectory directory;
-    const std::string before = ReadFileBytes(FixturePath("utf-16.xml"));
-    WriteFileBytes(directory.Archive(), before);
+    const std::string before = CTempDir::Read(FixturePath("utf-16.xml"));
+    directory.Write("archiv.xml", before);
 
     CMessageRecorder recorder;
     EXPECT_FALSE(SaveOneRecord(directory.Archive()));
 
-    EXPECT_EQ(ReadFileBytes(directory.Archive()), before);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
     EXPECT_TRUE(recorder.m_messages.empty());
 }
 
@@ -111,22 +111,20 @@ TEST(ArchiveFailure, AReadOnlyArchiveRefusesTheSave)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(SaveOneRecord(directory.Archive()));
-    const std::string before = ReadFileBytes(directory.Archive());
-    // The directory is the unprivileged user's own, so only the file's mode stands in the way.
-    if (geteuid() == 0)
-        ASSERT_EQ(chown(directory.Root().c_str(), kNobody, kNobody), 0);
+    const std::string before = CTempDir::Read(directory.Archive());
     ASSERT_EQ(chmod(directory.Archive().c_str(), 0444), 0);
 
-    EXPECT_EQ(RunInChildUnprivileged([&] { return SaveOneRecord(directory.Archive()) ? 1 : 0; }), 0);
+    // The mode binds whoever saves, root included, as a read-only file does on Windows.
+    EXPECT_FALSE(SaveOneRecord(directory.Archive()));
 
-    EXPECT_EQ(ReadFileBytes(directory.Archive()), before);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
 }
 
 TEST(ArchiveFailure, ADirectoryWithoutWritePermissionRefusesTheSave)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(SaveOneRecord(directory.Archive()));
-    const std::string before = ReadFileBytes(directory.Archive());
+    const std::string before = CTempDir::Read(directory.Archive());
     ASSERT_EQ(chmod(directory.Archive().c_str(), 0666), 0);
     ASSERT_EQ(chmod(directory.Root().c_str(), 0555), 0);
 
@@ -134,14 +132,14 @@ TEST(ArchiveFailure, ADirectoryWithoutWritePermissionRefusesTheSave)
     EXPECT_EQ(RunInChildUnprivileged([&] { return SaveOneRecord(directory.Path("nový.xml")) ? 1 : 0; }), 0);
 
     ASSERT_EQ(chmod(directory.Root().c_str(), 0755), 0);
-    EXPECT_EQ(ReadFileBytes(directory.Archive()), before);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
 }
 
 TEST(ArchiveFailure, AFullDiskLeavesTheArchiveWhole)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(WriteSampleArchive(directory.Archive(), 40));
-    const std::string before = ReadFileBytes(directory.Archive());
+    const std::string before = CTempDir::Read(directory.Archive());
     ASSERT_GT(before.size(), 64u * 1024u);
 
     // The file may grow to half the archive, then every write fails as on a full disk.
@@ -154,7 +152,7 @@ TEST(ArchiveFailure, AFullDiskLeavesTheArchiveWhole)
     });
 
     EXPECT_EQ(child, 0);
-    EXPECT_EQ(ReadFileBytes(directory.Archive()), before);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
     EXPECT_TRUE(SaveOneRecord(directory.Archive())) << "the archive is fine once there is room";
 }
 
@@ -162,13 +160,13 @@ TEST(ArchiveFailure, ASaveThatCannotHaveTheLockFails)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(SaveOneRecord(directory.Archive()));
-    const std::string before = ReadFileBytes(directory.Archive());
+    const std::string before = CTempDir::Read(directory.Archive());
     QLockFile otherSave(QString::fromStdString(directory.Archive() + ".lock"));
     ASSERT_TRUE(otherSave.tryLock());
 
     EXPECT_FALSE(SaveOneRecord(directory.Archive()));
 
-    EXPECT_EQ(ReadFileBytes(directory.Archive()), before);
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
 }
 
 } // namespace

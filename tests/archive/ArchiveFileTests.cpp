@@ -74,7 +74,7 @@ TEST(ArchiveFile, FollowsASymbolicLinkToItsTarget)
     EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml"}));
 }
 
-TEST(ArchiveFile, LeavesNothingButTheArchiveAndItsLockBehind)
+TEST(ArchiveFile, LeavesNothingButTheArchiveBehind)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(SaveRecord(directory.Archive(), "A"));
@@ -87,10 +87,10 @@ TEST(ArchiveFile, RemovesTheTemporaryFilesOfACrashedSaveAndNothingElse)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(SaveRecord(directory.Archive(), "A"));
-    const std::string before = ReadFileBytes(directory.Archive());
+    const std::string before = CTempDir::Read(directory.Archive());
     // Files of the user's that look like temporary files but were there before the crash.
-    WriteFileBytes(directory.Path("archiv.xml.backup"), before);
-    WriteFileBytes(directory.Path("archiv.xml.old"), before);
+    directory.Write("archiv.xml.backup", before);
+    directory.Write("archiv.xml.old", before);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     // A save that takes the lock, starts its temporary file and dies.
@@ -98,7 +98,7 @@ TEST(ArchiveFile, RemovesTheTemporaryFilesOfACrashedSaveAndNothingElse)
                   QLockFile lock(QString::fromStdString(directory.Archive() + ".lock"));
                   if (!lock.tryLock())
                       return 1;
-                  WriteFileBytes(directory.Path("archiv.xml.QxTmpA"), before.substr(0, 10));
+                  directory.Write("archiv.xml.QxTmpA", before.substr(0, 10));
                   _exit(0);
               }),
               0);

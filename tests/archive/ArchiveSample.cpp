@@ -1,24 +1,20 @@
 #include "ArchiveSample.h"
 
 #include "ArchiveWriterInternal.h"
+#include "ModelBuilder.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-void AddQuestion(CQuestionArray& questions, const std::string& text, std::initializer_list<const char*> replies,
-                 std::uint32_t answerMask)
+void AddAnsweredQuestion(CQuestionArray& questions, const std::string& text, const std::vector<std::string>& replies,
+                         std::uint32_t answerMask)
 {
-    auto question = std::make_unique<CQuestion>();
-    question->m_text = text;
-    for (const char* replyText : replies) {
-        auto reply = std::make_unique<CReply>();
-        reply->m_text = replyText;
-        question->m_replies.Add(std::move(reply));
-    }
-    question->m_answerMask = answerMask;
-    questions.Add(std::move(question));
+    std::vector<TestReply> testReplies;
+    for (const std::string& reply : replies)
+        testReplies.push_back({reply, {}});
+    AddQuestion(questions, text, testReplies).m_answerMask = answerMask;
 }
 
 void FillSampleCatalogue(CQuestionArray& questions)
@@ -33,7 +29,7 @@ void FillSampleCatalogue(CQuestionArray& questions)
     for (int i = 0; i < 25; ++i) {
         const std::string text = std::string(kTopics[i % 10]) + " (otázka č. " + std::to_string(i + 1) + ")?";
         const std::uint32_t mask = i % 5 == 4 ? 0u : (i % 3 == 0 ? 0x3u : 1u << (i % 4));
-        AddQuestion(questions, text,
+        AddAnsweredQuestion(questions, text,
                     {"Ano, téměř při každém záchvatu", "Jen občas, spíše výjimečně", "Ne, nikdy jsem si nevšiml",
                      "Nevím přesně, nedokážu posoudit"},
                     mask);

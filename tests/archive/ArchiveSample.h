@@ -4,9 +4,12 @@
 
 #include <string>
 
-// A question with its replies and the mask of the boxes checked.
-void AddQuestion(CQuestionArray& questions, const std::string& text, std::initializer_list<const char*> replies,
-                 std::uint32_t answerMask);
+#include <cstdint>
+#include <vector>
+
+// A question with its replies, its boxes checked as answerMask says.
+void AddAnsweredQuestion(CQuestionArray& questions, const std::string& text, const std::vector<std::string>& replies,
+                         std::uint32_t answerMask);
 
 // A clinic's catalogue: 25 questions in Czech with four replies each,
 // answered the way an interview answers them.

@@ -5,16 +5,18 @@
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
-#include <fstream>
 #include <grp.h>
-#include <iterator>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
+// The program refuses every external load, its own files included, so the
+// bytes are read here and handed to libxml2.
+constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 struct FreeDocument {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -58,6 +60,12 @@ std::string Attribute(const xmlNode* element, const char* name)
     return text;
 }
 
+// Line breaks and indentation that an edited archive may hold between elements.
+bool IsLayoutSpace(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 CReadQuestion ReadQuestion(const xmlNode* element)
 {
     CReadQuestion question;
@@ -89,6 +97,8 @@ CReadRecord ReadRecord(const xmlNode* element)
     for (; child && child->type == XML_TEXT_NODE; child = child->next)
         record.note += TextContent(child);
     for (; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE && IsLayoutSpace(TextContent(child)))
+            continue;
         EXPECT_EQ(child->type, XML_ELEMENT_NODE) << "something other than a Question follows the note";
         EXPECT_EQ(Name(child), "Question");
         if (child->type == XML_ELEMENT_NODE)
@@ -99,11 +109,29 @@ CReadRecord ReadRecord(const xmlNode* element)
 
 } // namespace
 
+void PrintTo(const CReadQuestion& question, std::ostream* out)
+{
+    *out << "Question \"" << question.text << "\" replies";
+    for (const std::string& reply : question.replies)
+        *out << " \"" << reply << "\"";
+}
+
+void PrintTo(const CReadRecord& record, std::ostream* out)
+{
+    *out << "patient id \"" << record.id << "\" " << record.date << " " << record.time << " note \"" << record.note
+         << "\"";
+    for (const CReadQuestion& question : record.questions) {
+        *out << "; ";
+        PrintTo(question, out);
+    }
+}
+
 std::vector<CReadRecord> ReadArchiveRecords(const std::string& path)
 {
     std::vector<CReadRecord> records;
-    const std::unique_ptr<xmlDoc, FreeDocument> document(
-        xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const std::string bytes = CTempDir::Read(path);
+    const std::unique_ptr<xmlDoc, FreeDocument> document(xmlReadMemory(
+        bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kReadOptions));
     const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
     if (!root) {
         ADD_FAILURE() << path << " does not parse";
@@ -118,8 +146,9 @@ std::vector<CReadRecord> ReadArchiveRecords(const std::string& path)
 
 int CountArchiveRecords(const std::string& path)
 {
+    const std::string bytes = CTempDir::Read(path);
     const std::unique_ptr<xmlTextReader, FreeReader> reader(
-        xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kReadOptions));
     if (!reader)
         return -1;
     int count = 0;
@@ -132,41 +161,22 @@ int CountArchiveRecords(const std::string& path)
     return status == 0 ? count : -1;
 }
 
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-    ASSERT_TRUE(file.good()) << path;
-}
-
 std::string FixturePath(const std::string& name)
 {
     return std::string(KELVORA_FIXTURES) + "/archive/" + name;
 }
 
-CArchiveDirectory::CArchiveDirectory() : m_directory("/tmp/kelvora-archive-XXXXXX")
+CArchiveDirectory::CArchiveDirectory()
 {
-    EXPECT_TRUE(m_directory.isValid());
-    QFile::setPermissions(m_directory.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup);
+    EXPECT_EQ(chmod(Root().c_str(), 0755), 0);
 }
 
 std::string CArchiveDirectory::Root() const
 {
-    return m_directory.path().toStdString();
-}
-
-std::string CArchiveDirectory::Path(const std::string& name) const
-{
-    return Root() + "/" + name;
+    std::string root = Path("");
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
 }
 
 int RunInChild(const std::function<int()>& work)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UserMessage.h"
-
-#include <QTemporaryDir>
+#include "TempDir.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,14 @@ struct CReadRecord {
     bool operator==(const CReadRecord&) const = default;
 };
 
+// Readable failure messages.
+void PrintTo(const CReadQuestion& question, std::ostream* out);
+void PrintTo(const CReadRecord& record, std::ostream* out);
+
 // The patient records of an archive, checked against the record layout as
 // they are read: attributes id, date, time in that order and nothing else;
-// the note as leading text; only Question children with only a text
+// the note as leading text; then only Question children (white space
+// between them is taken for an edited file's layout) with only a text
 // attribute, no text of their own and only Reply children holding text.
 // Any breach, or a file that does not parse, is a test failure.
 std::vector<CReadRecord> ReadArchiveRecords(const std::string& path);
@@ -35,39 +39,14 @@ std::vector<CReadRecord> ReadArchiveRecords(const std::string& path);
 // file does not parse.
 int CountArchiveRecords(const std::string& path);
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& name);
 
-// Every message shown while it lives.
-class CMessageRecorder : public IUserMessageSink {
-public:
-    struct CMessage {
-        std::string caption;
-        std::string text;
-        MessageIcon icon;
-    };
-    CMessageRecorder() : m_scope(this) {}
-    void ShowUserMessage(const std::string& caption, const std::string& text, MessageIcon icon) override
-    {
-        m_messages.push_back({caption, text, icon});
-    }
-    std::vector<CMessage> m_messages;
-
-private:
-    CScopedUserMessageSink m_scope;
-};
-
-// A directory of its own under /tmp that an unprivileged user can reach.
-class CArchiveDirectory {
+// A test directory that an unprivileged user can reach as well.
+class CArchiveDirectory : public CTempDir {
 public:
     CArchiveDirectory();
-    std::string Path(const std::string& name) const;
     std::string Archive() const { return Path("archiv.xml"); }
     std::string Root() const;
-
-private:
-    QTemporaryDir m_directory;
 };
 
 // Runs work in a forked child and gives back its exit status (the value of

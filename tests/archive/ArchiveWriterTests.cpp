@@ -17,9 +17,9 @@ CReadRecord Record(const std::string& id, const std::string& note, std::vector<C
 
 void FillWorkedExample(CQuestionArray& questions)
 {
-    AddQuestion(questions, "First question?", {"First reply", "Second reply", "Third reply"}, 0x2);
-    AddQuestion(questions, "Second question?", {"Yes", "No"}, 0);
-    AddQuestion(questions, "Third question?", {"Yes", "No"}, 0x4);
+    AddAnsweredQuestion(questions, "First question?", {"First reply", "Second reply", "Third reply"}, 0x2);
+    AddAnsweredQuestion(questions, "Second question?", {"Yes", "No"}, 0);
+    AddAnsweredQuestion(questions, "Third question?", {"Yes", "No"}, 0x4);
 }
 
 std::vector<CReadQuestion> WorkedExampleQuestions()
@@ -39,7 +39,7 @@ TEST(ArchiveWriter, FirstSaveCreatesTheArchiveOfTheWorkedExample)
 
     EXPECT_EQ(ReadArchiveRecords(directory.Archive()),
               std::vector<CReadRecord>({Record("TEST-1", "Note", WorkedExampleQuestions())}));
-    const std::string bytes = ReadFileBytes(directory.Archive());
+    const std::string bytes = CTempDir::Read(directory.Archive());
     EXPECT_EQ(bytes.rfind(kNewArchiveDeclaration, 0), 0u) << bytes;
     EXPECT_EQ(bytes.find('\n'), std::string::npos) << "the writer added formatting: " << bytes;
 }
@@ -72,7 +72,7 @@ TEST_P(ArchiveReplies, FollowTheCatalogueOrderWithCannotTellLast)
 {
     CArchiveDirectory directory;
     CQuestionArray questions;
-    AddQuestion(questions, "Kdy?", {"ráno", "v poledne", "večer", "v noci"}, GetParam().mask);
+    AddAnsweredQuestion(questions, "Kdy?", {"ráno", "v poledne", "večer", "v noci"}, GetParam().mask);
 
     ASSERT_TRUE(AppendArchiveRecord(directory.Archive(), "P", "", questions, kWorkedExampleTime));
 
@@ -99,10 +99,10 @@ TEST(ArchiveWriter, EveryQuestionIsWrittenAnsweredOrNotInCatalogueOrder)
 {
     CArchiveDirectory directory;
     CQuestionArray questions;
-    AddQuestion(questions, "Q1", {"a", "b"}, 0x0);
-    AddQuestion(questions, "Q2", {"a"}, 0x1);
-    AddQuestion(questions, "Q3", {}, 0x1);
-    AddQuestion(questions, "Q4", {"a", "b"}, 0x0);
+    AddAnsweredQuestion(questions, "Q1", {"a", "b"}, 0x0);
+    AddAnsweredQuestion(questions, "Q2", {"a"}, 0x1);
+    AddAnsweredQuestion(questions, "Q3", {}, 0x1);
+    AddAnsweredQuestion(questions, "Q4", {"a", "b"}, 0x0);
 
     ASSERT_TRUE(AppendArchiveRecord(directory.Archive(), "P", "n", questions, kWorkedExampleTime));
 
@@ -136,7 +136,7 @@ TEST_P(ArchiveTexts, ReadBackUnchanged)
     const CTextCase& texts = GetParam();
     CArchiveDirectory directory;
     CQuestionArray questions;
-    AddQuestion(questions, texts.question, {texts.reply.c_str()}, 0x1);
+    AddAnsweredQuestion(questions, texts.question, {texts.reply.c_str()}, 0x1);
 
     ASSERT_TRUE(AppendArchiveRecord(directory.Archive(), texts.id, texts.note, questions, kWorkedExampleTime));
     ASSERT_TRUE(AppendArchiveRecord(directory.Archive(), texts.id, texts.note, questions, kWorkedExampleTime));
