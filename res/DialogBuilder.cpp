@@ -201,6 +201,7 @@ CDialogBaseUnits DialogBaseUnits(const QFont& font)
 {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    // letters / 52, rounded the way Windows rounds it.
     return {(letters / 26 + 1) / 2, metrics.height()};
 }
 

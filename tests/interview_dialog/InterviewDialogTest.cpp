@@ -687,7 +687,10 @@ void CInterviewDialogTest::longestTextsAreNotCutOff()
     Click(Button(dialog, 1007));
     Click(Button(dialog, 1007));
     QCOMPARE(QuestionText(dialog).size(), 91);
-    QVERIFY(ShowsWholeText(FindControl(dialog, 1000)));
+    // The long question wraps onto the label's second line, and both lines show.
+    const auto* question = FindControl<QLabel>(dialog, 1000);
+    QVERIFY(question->heightForWidth(question->width()) > question->fontMetrics().lineSpacing());
+    QVERIFY(ShowsWholeText(question));
     QVERIFY(ShowsWholeText(Box(dialog, 0)));
     for (int id : {1006, 1007, 1008, 1009, 2, 1015})
         QVERIFY2(ShowsWholeText(FindControl(dialog, id)), qPrintable(QString::number(id)));
