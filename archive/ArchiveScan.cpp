@@ -36,10 +36,29 @@ bool EncodeText(xmlCharEncodingHandler* encoder, const std::string& text, std::s
 // Follows the element depth; at the end of the root, reads off where the
 // parser stands in the file and how the file is encoded.
 struct CScanState {
+    const CArchiveProgress& progress;
     CArchiveLayout& layout;
     int depth = 0;
     std::string rootName;
+    std::int64_t lastReported = 0;
 };
+
+// How far the parser must have gone on before progress is reported again;
+// finding the offset in the file costs a conversion in a file not in UTF-8.
+constexpr std::int64_t kProgressStep = 1024 * 1024;
+
+// Between the root's children the parser stands ahead of the root's end tag.
+void ReportProgress(xmlParserCtxt& parser, CScanState& state)
+{
+    const xmlParserInput& input = *parser.input;
+    const std::int64_t parsed = static_cast<std::int64_t>(input.consumed) + (input.cur - input.base);
+    if (parsed - state.lastReported < kProgressStep)
+        return;
+    state.lastReported = parsed;
+    const long offset = xmlByteConsumed(&parser);
+    if (offset > 0)
+        state.progress(offset);
+}
 
 std::string Utf8(const xmlChar* text)
 {
@@ -50,8 +69,11 @@ void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix
                   const xmlChar**, int, int, const xmlChar**)
 {
     auto& state = *static_cast<CScanState*>(XmlParseUser(context));
-    if (state.depth++ == 0)
+    if (state.depth == 0)
         state.rootName = prefix ? Utf8(prefix) + ":" + Utf8(localName) : Utf8(localName);
+    else if (state.depth == 1)
+        ReportProgress(*static_cast<xmlParserCtxt*>(context), state);
+    ++state.depth;
 }
 
 void DescribeEncoding(xmlParserCtxt& parser, CScanState& state)
@@ -72,21 +94,23 @@ void DescribeEncoding(xmlParserCtxt& parser, CScanState& state)
 void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     auto& state = *static_cast<CScanState*>(XmlParseUser(context));
-    if (--state.depth != 0)
-        return;
     auto& parser = *static_cast<xmlParserCtxt*>(context);
+    if (--state.depth == 1)
+        ReportProgress(parser, state);
+    if (state.depth != 0)
+        return;
     state.layout.rootEnd = xmlByteConsumed(&parser);
     DescribeEncoding(parser, state);
 }
 
 } // namespace
 
-bool ScanArchive(CXmlInput& input, CArchiveLayout& layout, CXmlParseError& error)
+bool ScanArchive(CXmlInput& input, const CArchiveProgress& progress, CArchiveLayout& layout, CXmlParseError& error)
 {
     xmlSAXHandler handler {};
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = StartElement;
     handler.endElementNs = EndElement;
-    CScanState state {layout, 0, {}};
+    CScanState state {progress, layout, 0, {}, 0};
     return ParseXml(input, &handler, &state, nullptr, error);
 }

@@ -1,7 +1,9 @@
 #include "ArchiveWriter.h"
 
+#include "ArchiveCopy.h"
 #include "ArchiveLock.h"
 #include "ArchiveScan.h"
+#include "ArchiveState.h"
 #include "ArchiveWriterInternal.h"
 #include "AtomicFile.h"
 #include "ExecutableFile.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,12 +22,6 @@ namespace {
 
 constexpr char kNewArchiveText[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Anamneza />";
 constexpr qint64 kCopyChunk = 1024 * 1024;
-
-struct CArchiveScan {
-    CArchiveLayout layout;
-    // The number of bytes checked.
-    qint64 size = 0;
-};
 
 // The file a save replaces: the archive, or where its symbolic links lead.
 QString ArchiveTarget(const std::string& path)
@@ -86,49 +83,78 @@ bool FindLastOpeningBracket(QIODevice& source, qint64 end, qint64& found)
     return false;
 }
 
-// The new file: the archive up to the root's end tag, the record, then the
-// end tag and whatever followed it, byte for byte as they were. A root
-// written as one empty-element tag opens up around the record, its
-// attributes kept.
-bool WriteWithRecord(QIODevice& source, const CArchiveScan& scan, const std::string& record, CAtomicFile& target)
+bool FindSplice(QIODevice& archive, const CArchiveLayout& layout, CSplice& splice)
 {
-    const CArchiveLayout& layout = scan.layout;
     const qint64 rootEnd = layout.rootEnd;
-    // Bytes that changed since they were checked are not written back.
-    if (source.size() != scan.size)
-        return false;
     char tagEnd[2];
-    if (rootEnd < 2 || !ReadBytes(source, rootEnd - 2, tagEnd, 2) || tagEnd[1] != '>')
+    if (rootEnd < 2 || !ReadBytes(archive, rootEnd - 2, tagEnd, 2) || tagEnd[1] != '>')
         return false;
     if (tagEnd[0] == '/') {
-        return CopyRange(source, 0, rootEnd - 2, target) && target.Write(">") && target.Write(record) &&
-               target.Write(layout.rootEndTag) && CopyRange(source, rootEnd, scan.size, target);
+        splice = {rootEnd - 2, rootEnd, true};
+        return true;
     }
     qint64 endTag = 0;
     char slash = 0;
-    if (!FindLastOpeningBracket(source, rootEnd, endTag) || !ReadBytes(source, endTag + 1, &slash, 1) ||
+    if (!FindLastOpeningBracket(archive, rootEnd, endTag) || !ReadBytes(archive, endTag + 1, &slash, 1) ||
         slash != '/')
         return false;
-    return CopyRange(source, 0, endTag, target) && target.Write(record) && CopyRange(source, endTag, scan.size, target);
+    splice = {endTag, endTag, false};
+    return true;
 }
 
 // Checks the archive, showing the parse error box when it is damaged or
-// cannot be read, and finds where its root ends.
-bool ScanArchiveFile(const QString& target, bool exists, CArchiveScan& scan)
+// cannot be read, and finds where the record goes. Meanwhile the archive is
+// copied into target up to that place; without a target it is only checked,
+// and the result is false.
+bool ScanAndCopy(const QString& path, bool exists, CAtomicFile* target, CArchiveScan& scan)
 {
     CXmlFileInput file;
     CXmlMemoryInput newArchive(kNewArchiveText);
     if (exists)
-        file.Open(target.toStdString());
+        file.Open(path.toStdString());
     else
         scan.size = static_cast<qint64>(sizeof kNewArchiveText - 1);
     file.m_onRead = [&scan](const char*, int length) { scan.size += length; };
+
+    const std::unique_ptr<QIODevice> copySource = OpenArchiveBytes(path, exists);
+    std::unique_ptr<CArchiveCopy> copy;
+    if (target && copySource)
+        copy = std::make_unique<CArchiveCopy>(*copySource, *target);
+    const CArchiveProgress progress = [&copy](std::int64_t safeEnd) {
+        if (copy)
+            copy->Allow(safeEnd);
+    };
     CXmlParseError error;
-    if (!ScanArchive(exists ? static_cast<CXmlInput&>(file) : newArchive, scan.layout, error)) {
+    if (!ScanArchive(exists ? static_cast<CXmlInput&>(file) : newArchive, progress, scan.layout, error)) {
         ShowParseErrorBox(error);
         return false;
     }
-    return scan.layout.rootEnd >= 0 && scan.layout.asciiCompatible;
+    const std::unique_ptr<QIODevice> archive = OpenArchiveBytes(path, exists);
+    return copy && archive && scan.layout.rootEnd >= 0 && scan.layout.asciiCompatible &&
+           FindSplice(*archive, scan.layout, scan.splice) && copy->Finish(scan.splice.cut);
+}
+
+// An archive that the last save wrote and nothing has touched since is
+// copied up to where the record goes without being parsed again.
+bool CopyKnownArchive(const QString& path, const CArchiveScan& scan, CAtomicFile* target)
+{
+    QFile archive(path);
+    return target && archive.open(QIODevice::ReadOnly) && CopyRange(archive, 0, scan.splice.cut, *target);
+}
+
+// After the archive's bytes up to the cut: the record, then the rest of the
+// archive byte for byte as it was.
+bool WriteRecordAndRest(const QString& path, bool exists, const CArchiveScan& scan, const std::string& record,
+                        CAtomicFile& target)
+{
+    const std::unique_ptr<QIODevice> archive = OpenArchiveBytes(path, exists);
+    // Bytes that changed since they were checked are not written back.
+    if (!archive || archive->size() != scan.size)
+        return false;
+    const bool opensRoot = scan.splice.opensRoot;
+    return (!opensRoot || target.Write(">")) && target.Write(record) &&
+           (!opensRoot || target.Write(scan.layout.rootEndTag)) &&
+           CopyRange(*archive, scan.splice.resume, scan.size, target);
 }
 
 } // namespace
@@ -144,10 +170,13 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
     return AppendArchiveRecord(path, id, note, questions, ReadLocalTime());
 }
 
-// The archive is parsed as a stream and then copied once into the new file
-// with the record spliced in before the root's end tag: a save costs about
-// one rewrite of the file and little memory, however large the archive. The
-// new file replaces the archive only once it is whole on disk.
+// The archive is parsed once as a stream while a second thread copies it into
+// the new file, and the record is spliced in before the root's end tag: a save
+// costs little more than one rewrite of the file and little memory, however
+// large the archive. An archive this program wrote and nothing touched since
+// is not parsed again. The new file replaces the archive only once it is
+// whole on disk; a damaged archive is reported even when it could not be
+// replaced.
 bool AppendArchiveRecord(const std::string& path, const std::string& id, const std::string& note,
                          const CQuestionArray& questions, const CLocalTime& now)
 {
@@ -156,18 +185,21 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
     if (!lock.Acquire())
         return false;
     const bool exists = QFileInfo::exists(target);
-    CArchiveScan scan;
-    std::string record;
-    if (!ScanArchiveFile(target, exists, scan) ||
-        !BuildPatientRecord(scan.layout.encoding, id, note, questions, now, record))
-        return false;
-    const std::unique_ptr<QIODevice> source = OpenArchiveBytes(target, exists);
     CAtomicFile file;
-    if (!source || !file.Open(target.toStdString()))
-        return false;
-    if (!WriteWithRecord(*source, scan, record, file)) {
-        file.Discard();
+    const bool writable = file.Open(target.toStdString());
+    CAtomicFile* copy = writable ? &file : nullptr;
+    CArchiveScan scan;
+    const bool known = exists && ReadArchiveState(target, scan);
+    std::string record;
+    if (!(known ? CopyKnownArchive(target, scan, copy) : ScanAndCopy(target, exists, copy, scan)) ||
+        !BuildPatientRecord(scan.layout.encoding, id, note, questions, now, record) ||
+        !WriteRecordAndRest(target, exists, scan, record, file)) {
+        if (writable)
+            file.Discard();
         return false;
     }
-    return file.Commit();
+    if (!file.Commit())
+        return false;
+    WriteArchiveState(target, scan, record);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -72,15 +73,16 @@ TEST(ArchiveFile, FollowsASymbolicLinkToItsTarget)
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
     EXPECT_EQ(CountArchiveRecords(target), 2);
     EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml"}));
+    EXPECT_EQ(DirectoryEntries(elsewhere.Root()), std::set<std::string>({"skutečný.xml", "skutečný.xml.state"}));
 }
 
-TEST(ArchiveFile, LeavesNothingButTheArchiveBehind)
+TEST(ArchiveFile, LeavesNothingButTheArchiveAndWhatItKnowsOfItBehind)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(SaveRecord(directory.Archive(), "A"));
     ASSERT_TRUE(SaveRecord(directory.Archive(), "B"));
 
-    EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml"}));
+    EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml", "archiv.xml.state"}));
 }
 
 TEST(ArchiveFile, RemovesTheTemporaryFilesOfACrashedSaveAndNothingElse)
@@ -107,7 +109,7 @@ TEST(ArchiveFile, RemovesTheTemporaryFilesOfACrashedSaveAndNothingElse)
     ASSERT_TRUE(SaveRecord(directory.Archive(), "B"));
 
     EXPECT_EQ(DirectoryEntries(directory.Root()),
-              std::set<std::string>({"archiv.xml", "archiv.xml.backup", "archiv.xml.old"}));
+              std::set<std::string>({"archiv.xml", "archiv.xml.backup", "archiv.xml.old", "archiv.xml.state"}));
     EXPECT_EQ(CountArchiveRecords(directory.Archive()), 2);
 }
 
@@ -119,21 +121,34 @@ pid_t StartSave(const std::string& path, const std::string& id)
     return child;
 }
 
+long MicrosecondsOfOneSave(const std::string& path, const std::string& id)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SaveRecord(path, id));
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Every other round the archive comes as another program left it, so that
+// kills hit the save that checks the whole archive as well as the one that
+// finds it as it wrote it.
 TEST(ArchiveCrash, AKilledSaveLeavesTheOldOrTheNewArchive)
 {
     CArchiveDirectory directory;
     ASSERT_TRUE(WriteSampleArchive(directory.Archive(), 10000));
-    int records = 10000;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(SaveRecord(directory.Archive(), "first"));
-    ++records;
-    const auto saveMicroseconds =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::string state = directory.Path("archiv.xml.state");
+    const long checkingSave = MicrosecondsOfOneSave(directory.Archive(), "checked");
+    const long knownSave = MicrosecondsOfOneSave(directory.Archive(), "known");
+    int records = 10002;
+    ASSERT_EQ(CountArchiveRecords(directory.Archive()), records);
 
     std::mt19937 random(20110523);
-    std::uniform_int_distribution<long> moment(0, saveMicroseconds * 5 / 4);
     int killedInTheMiddle = 0;
     for (int round = 0; round < 30; ++round) {
+        const bool checking = round % 2 == 0;
+        if (checking)
+            std::remove(state.c_str());
+        std::uniform_int_distribution<long> moment(0, (checking ? checkingSave : knownSave) * 9 / 8);
         const pid_t child = StartSave(directory.Archive(), "round-" + std::to_string(round));
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
@@ -146,11 +161,11 @@ TEST(ArchiveCrash, AKilledSaveLeavesTheOldOrTheNewArchive)
         ASSERT_TRUE(now == records || now == records + 1) << "round " << round << ": " << now << " records";
         records = now;
     }
-    EXPECT_GT(killedInTheMiddle, 10) << "too few saves were cut short to show anything";
+    EXPECT_GE(killedInTheMiddle, 15) << "too few saves were cut short to show anything";
 
     ASSERT_TRUE(SaveRecord(directory.Archive(), "after"));
     EXPECT_EQ(CountArchiveRecords(directory.Archive()), records + 1);
-    EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml"}));
+    EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml", "archiv.xml.state"}));
 }
 
 TEST(ArchiveConcurrency, FourProgramsSavingAtOnceLoseNoRecord)

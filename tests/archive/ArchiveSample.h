@@ -15,6 +15,6 @@ void AddAnsweredQuestion(CQuestionArray& questions, const std::string& text, con
 // answered the way an interview answers them.
 void FillSampleCatalogue(CQuestionArray& questions);
 
-// Writes an archive of count records as real saves write them; false on a
-// write failure.
+// Writes an archive of count records as real saves write them, as another
+// program would have: the next save checks it whole. False on a write failure.
 bool WriteSampleArchive(const std::string& path, int count);
