@@ -258,6 +258,25 @@ private slots:
         QVERIFY(!std::filesystem::exists(unreachable));
     }
 
+    // The loader's own box comes first, then the dialog's; the damaged file stays.
+    void damagedArchiveIsReportedAndKept()
+    {
+        m_dir->Write("archiv.xml", "");
+        CSaveDialog dialog(*m_questions, nullptr, m_archive);
+        Run(dialog, [&] {
+            Type(Id(dialog), "TEST-7");
+            QTest::mouseClick(Save(dialog), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            QTest::keyClick(Id(dialog), Qt::Key_Escape);
+        });
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(m_probe.m_boxes.size(), std::size_t(2));
+        QCOMPARE(m_probe.m_boxes[0].caption, QStringLiteral("Error Loading XML"));
+        QCOMPARE(m_probe.m_boxes[1].text, kCannotSaveText);
+        QCOMPARE(m_probe.m_boxes[1].icon, QMessageBox::Critical);
+        QCOMPARE(CTempDir::Read(m_archive), std::string());
+    }
+
     void busyWhileTheWriterRuns()
     {
         CSaveDialog dialog(*m_questions, nullptr, m_archive);
