@@ -1,6 +1,9 @@
 #include "CInterviewDialog.h"
 
 #include "ApplicationIcon.h"
+#include "ArchiveWriter.h"
+#include "CAboutDialog.h"
+#include "CSaveDialog.h"
 #include "DialogBuilder.h"
 #include "StringResources.h"
 #include "UserMessage.h"
@@ -74,7 +77,8 @@ void GrowLeftToFit(QLabel& label)
 } // namespace
 
 CInterviewDialog::CInterviewDialog(std::string catalogPath, QWidget* parent)
-    : QDialog(parent), m_icon(ApplicationIcon()), m_interview(m_catalogue.m_questions, m_catalogue.m_diagnoses)
+    : QDialog(parent), m_openAboutBox([this] { OpenAboutBox(); }), m_icon(ApplicationIcon()),
+      m_interview(m_catalogue.m_questions, m_catalogue.m_diagnoses), m_archivePath(ArchivePath())
 {
     InitDialog(catalogPath);
 }
@@ -212,10 +216,23 @@ void CInterviewDialog::OnNew()
     RefreshControls();
 }
 
+// A fresh box for every opening.
+void CInterviewDialog::OpenAboutBox()
+{
+    CAboutDialog about(this);
+    about.exec();
+}
+
+// Saving reads the interview and changes nothing of it, however the save
+// dialog ends; each Save starts with empty edits.
 void CInterviewDialog::OnSave()
 {
-    if (!m_interview.m_answered)
+    if (!m_interview.m_answered) {
         ShowAppMessage("Zatím není co ukládat!", MessageIcon::Warning);
+        return;
+    }
+    CSaveDialog save(m_catalogue.m_questions, this, m_archivePath);
+    save.exec();
 }
 
 void CInterviewDialog::RunCommand(std::function<void()> command)

@@ -38,7 +38,8 @@ public:
     void OnNew();
     void OnSave();
 
-    // Opens the About box; set by the application.
+    // Opens the About box modally over this window; tests put a recording
+    // one in its place.
     std::function<void()> m_openAboutBox;
 
     QIcon m_icon;
@@ -48,6 +49,9 @@ public:
     QFont m_replyFont;
     QFont m_resultFont;
     QFont m_navigationFont;
+    // Where Save appends the interview: archiv.xml beside the executable,
+    // unless a test points it elsewhere.
+    std::string m_archivePath;
 
 protected:
     bool event(QEvent* event) override;
@@ -56,6 +60,7 @@ protected:
 private:
     void InitDialog(const std::string& catalogPath);
     void CreateSystemMenu();
+    void OpenAboutBox();
     void ConnectControls();
     void CreateFonts();
     void RunCommand(std::function<void()> command);

@@ -51,6 +51,14 @@ bool CAtomicFile::Write(std::string_view bytes)
     return !m_failed;
 }
 
+bool CAtomicFile::Flush()
+{
+    if (m_failed)
+        return false;
+    m_failed = !m_file.flush() || ::fdatasync(m_file.handle()) != 0;
+    return !m_failed;
+}
+
 bool CAtomicFile::Commit()
 {
     if (m_failed) {

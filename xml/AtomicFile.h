@@ -16,6 +16,9 @@ public:
     // user asked it to be kept, and when no temporary file can be made.
     bool Open(const std::string& path);
     bool Write(std::string_view bytes);
+    // Puts what was written so far on the disk, so that Commit has little
+    // left to wait for; a writer of a large file calls it as it goes.
+    bool Flush();
     // True only when every byte and the rename reached the disk.
     bool Commit();
     // Drops the temporary file; the target stays as it was.

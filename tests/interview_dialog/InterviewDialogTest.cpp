@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -447,11 +448,21 @@ void CInterviewDialogTest::saveRefusesWhileNothingIsAnswered()
     QCOMPARE(box.owner.data(), &dialog);
     QCOMPARE(box.buttonCount, 1);
 
-    // Only a cannot-tell box checked already counts as answered: Save would go on
-    // to the save dialog.
+    // Only a cannot-tell box checked still counts as answered: Save opens
+    // the save dialog instead of refusing.
     Click(Box(dialog, 3));
-    QVERIFY(dialog.m_interview.m_answered);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        auto* save = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!save)
+            return;
+        opened = save->windowTitle();
+        save->reject();
+    });
+    Click(Button(dialog, 1009));
+    QCOMPARE(opened, QStringLiteral("Uložit"));
     QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---x "));
 }
 
 void CInterviewDialogTest::fontsAreDerivedFromTheDialogFont_data()

@@ -1,0 +1,99 @@
+#include "ArchiveCopy.h"
+
+#include "AtomicFile.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kChunk = 1024 * 1024;
+// The copy goes to the disk as it grows, while the parser still works.
+constexpr qint64 kFlushStep = 8 * kChunk;
+
+} // namespace
+
+CArchiveCopy::CArchiveCopy(QIODevice& source, CAtomicFile& target)
+    : m_source(source), m_target(target), m_thread(&CArchiveCopy::Run, this)
+{
+}
+
+CArchiveCopy::~CArchiveCopy()
+{
+    Stop();
+}
+
+void CArchiveCopy::Allow(qint64 limit)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_limit = std::max(m_limit, limit);
+    }
+    m_changed.notify_one();
+}
+
+bool CArchiveCopy::Finish(qint64 end)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        // The parser may have allowed more than the end it later found: a
+        // copy that went past it is no good.
+        m_failed = m_failed || m_limit > end;
+        m_limit = end;
+        m_finishing = true;
+    }
+    m_changed.notify_one();
+    m_thread.join();
+    return !m_failed && m_copied == end;
+}
+
+void CArchiveCopy::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_one();
+    m_thread.join();
+}
+
+// False when there is nothing more to do: the copy is stopped, or finished.
+bool CArchiveCopy::WaitForWork(qint64 copied, qint64& limit, bool& last)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_stopping || m_failed || m_finishing || m_limit > copied; });
+    limit = m_limit;
+    last = m_finishing;
+    return !m_stopping && !m_failed && (limit > copied || !last);
+}
+
+void CArchiveCopy::Run()
+{
+    std::vector<char> chunk(static_cast<std::size_t>(kChunk));
+    qint64 copied = 0;
+    qint64 limit = 0;
+    bool last = false;
+    bool failed = false;
+    qint64 flushed = 0;
+    while (!failed && WaitForWork(copied, limit, last)) {
+        while (!failed && copied < limit) {
+            const qint64 count = m_source.read(chunk.data(), std::min(kChunk, limit - copied));
+            failed = count <= 0 ||
+                     !m_target.Write(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+            copied += failed ? 0 : count;
+            if (!failed && copied - flushed >= kFlushStep) {
+                failed = !m_target.Flush();
+                flushed = copied;
+            }
+        }
+        if (last)
+            break;
+    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_failed = m_failed || failed;
+    m_copied = copied;
+}

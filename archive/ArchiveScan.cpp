@@ -1,0 +1,116 @@
+#include "ArchiveScan.h"
+
+#include "XmlParser.h"
+
+#include <libxml/encoding.h>
+#include <libxml/parserInternals.h>
+
+#include <memory>
+
+namespace {
+
+struct FreeBuffer {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+using CBuffer = std::unique_ptr<xmlBuffer, FreeBuffer>;
+
+// UTF-8 text as the parser's decoder would have read it from the file.
+bool EncodeText(xmlCharEncodingHandler* encoder, const std::string& text, std::string& encoded)
+{
+    if (!encoder) {
+        encoded = text;
+        return true;
+    }
+    CBuffer in(xmlBufferCreate());
+    CBuffer out(xmlBufferCreate());
+    if (!in || !out ||
+        xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size())) != 0 ||
+        xmlCharEncOutFunc(encoder, out.get(), in.get()) < 0 || xmlBufferLength(in.get()) != 0)
+        return false;
+    encoded.assign(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
+                   static_cast<std::size_t>(xmlBufferLength(out.get())));
+    return true;
+}
+
+// Follows the element depth; at the end of the root, reads off where the
+// parser stands in the file and how the file is encoded.
+struct CScanState {
+    const CArchiveProgress& progress;
+    CArchiveLayout& layout;
+    int depth = 0;
+    std::string rootName;
+    std::int64_t lastReported = 0;
+};
+
+// How far the parser must have gone on before progress is reported again;
+// finding the offset in the file costs a conversion in a file not in UTF-8.
+constexpr std::int64_t kProgressStep = 1024 * 1024;
+
+// Between the root's children the parser stands ahead of the root's end tag.
+void ReportProgress(xmlParserCtxt& parser, CScanState& state)
+{
+    const xmlParserInput& input = *parser.input;
+    const std::int64_t parsed = static_cast<std::int64_t>(input.consumed) + (input.cur - input.base);
+    if (parsed - state.lastReported < kProgressStep)
+        return;
+    state.lastReported = parsed;
+    const long offset = xmlByteConsumed(&parser);
+    if (offset > 0)
+        state.progress(offset);
+}
+
+std::string Utf8(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
+                  const xmlChar**, int, int, const xmlChar**)
+{
+    auto& state = *static_cast<CScanState*>(XmlParseUser(context));
+    if (state.depth == 0)
+        state.rootName = prefix ? Utf8(prefix) + ":" + Utf8(localName) : Utf8(localName);
+    else if (state.depth == 1)
+        ReportProgress(*static_cast<xmlParserCtxt*>(context), state);
+    ++state.depth;
+}
+
+void DescribeEncoding(xmlParserCtxt& parser, CScanState& state)
+{
+    CArchiveLayout& layout = state.layout;
+    const xmlParserInput* input = parser.inputNr > 0 ? parser.inputTab[0] : nullptr;
+    if (parser.encoding)
+        layout.encoding = Utf8(parser.encoding);
+    else if (input && input->encoding)
+        layout.encoding = Utf8(input->encoding);
+    xmlCharEncodingHandler* decoder = input && input->buf ? input->buf->encoder : nullptr;
+    std::string brackets;
+    layout.asciiCompatible = EncodeText(decoder, "</>", brackets) && brackets == "</>" &&
+                             EncodeText(decoder, "</" + state.rootName + ">", layout.rootEndTag);
+}
+
+// The parser calls this once it has read the whole end tag (or "/>").
+void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto& state = *static_cast<CScanState*>(XmlParseUser(context));
+    auto& parser = *static_cast<xmlParserCtxt*>(context);
+    if (--state.depth == 1)
+        ReportProgress(parser, state);
+    if (state.depth != 0)
+        return;
+    state.layout.rootEnd = xmlByteConsumed(&parser);
+    DescribeEncoding(parser, state);
+}
+
+} // namespace
+
+bool ScanArchive(CXmlInput& input, const CArchiveProgress& progress, CArchiveLayout& layout, CXmlParseError& error)
+{
+    xmlSAXHandler handler {};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = StartElement;
+    handler.endElementNs = EndElement;
+    CScanState state {progress, layout, 0, {}, 0};
+    return ParseXml(input, &handler, &state, nullptr, error);
+}

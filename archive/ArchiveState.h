@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ArchiveScan.h"
+
+#include <QString>
+
+// What the last save knew of the archive it wrote, kept in a small file
+// beside it: the archive's identity (device, inode, size, modification and
+// change times) and where the next record goes. A save that finds the very
+// same file copies it without parsing it again, since nothing has touched it
+// since it was checked; a file that anything else wrote, replaced or even
+// touched has a new identity and is parsed afresh.
+//
+// False when there is no such knowledge or it is not about this file.
+bool ReadArchiveState(const QString& archive, CArchiveScan& scan);
+
+// After a save: the archive now holds record where scan says it goes.
+void WriteArchiveState(const QString& archive, const CArchiveScan& scan, const std::string& record);
+
+// The file that holds the knowledge.
+QString ArchiveStatePath(const QString& archive);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// One reading of the local clock, as it is stamped on a record.
+struct CLocalTime {
+    unsigned year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    unsigned hour = 0;
+    unsigned minute = 0;
+    unsigned second = 0;
+};
+
+CLocalTime ReadLocalTime();
+
+// "%.4u/%.2u/%.2u": year, month, day.
+std::string FormatArchiveDate(const CLocalTime& time);
+
+// "%.2u:%.2u:%.2u": hour, minute, second.
+std::string FormatArchiveTime(const CLocalTime& time);

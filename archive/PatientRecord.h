@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CatalogueModel.h"
+#include "LocalTime.h"
+
+#include <string>
+
+// One patient element as XML text, no formatting added, encoded in encoding
+// (an encoding name as an XML declaration gives it; empty means UTF-8).
+// False when the element itself could not be made.
+bool BuildPatientRecord(const std::string& encoding, const std::string& id, const std::string& note,
+                        const CQuestionArray& questions, const CLocalTime& time, std::string& text);

@@ -1,0 +1,200 @@
+#include "ArchiveTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
+
+#include <grp.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+// The program refuses every external load, its own files included, so the
+// bytes are read here and handed to libxml2.
+constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+struct FreeDocument {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
+struct FreeReader {
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
+};
+
+std::string Text(const xmlChar* text)
+{
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::string Name(const xmlNode* node)
+{
+    return Text(node->name);
+}
+
+std::string TextContent(const xmlNode* node)
+{
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = Text(content);
+    xmlFree(content);
+    return text;
+}
+
+std::vector<std::string> AttributeNames(const xmlNode* element)
+{
+    std::vector<std::string> names;
+    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
+        names.push_back(Text(attribute->name));
+    return names;
+}
+
+std::string Attribute(const xmlNode* element, const char* name)
+{
+    xmlChar* value = xmlGetProp(element, reinterpret_cast<const xmlChar*>(name));
+    std::string text = Text(value);
+    xmlFree(value);
+    return text;
+}
+
+// Line breaks and indentation that an edited archive may hold between elements.
+bool IsLayoutSpace(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+CReadQuestion ReadQuestion(const xmlNode* element)
+{
+    CReadQuestion question;
+    EXPECT_EQ(AttributeNames(element), std::vector<std::string>({"text"}));
+    question.text = Attribute(element, "text");
+    for (const xmlNode* child = element->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE) {
+            EXPECT_EQ(TextContent(child), "") << "a Question holds text of its own";
+            continue;
+        }
+        EXPECT_EQ(child->type, XML_ELEMENT_NODE);
+        EXPECT_EQ(Name(child), "Reply");
+        EXPECT_EQ(child->properties, nullptr) << "a Reply has attributes";
+        for (const xmlNode* part = child->children; part; part = part->next)
+            EXPECT_EQ(part->type, XML_TEXT_NODE) << "a Reply holds more than text";
+        question.replies.push_back(TextContent(child));
+    }
+    return question;
+}
+
+CReadRecord ReadRecord(const xmlNode* element)
+{
+    CReadRecord record;
+    EXPECT_EQ(AttributeNames(element), std::vector<std::string>({"id", "date", "time"}));
+    record.id = Attribute(element, "id");
+    record.date = Attribute(element, "date");
+    record.time = Attribute(element, "time");
+    const xmlNode* child = element->children;
+    for (; child && child->type == XML_TEXT_NODE; child = child->next)
+        record.note += TextContent(child);
+    for (; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE && IsLayoutSpace(TextContent(child)))
+            continue;
+        EXPECT_EQ(child->type, XML_ELEMENT_NODE) << "something other than a Question follows the note";
+        EXPECT_EQ(Name(child), "Question");
+        if (child->type == XML_ELEMENT_NODE)
+            record.questions.push_back(ReadQuestion(child));
+    }
+    return record;
+}
+
+} // namespace
+
+void PrintTo(const CReadQuestion& question, std::ostream* out)
+{
+    *out << "Question \"" << question.text << "\" replies";
+    for (const std::string& reply : question.replies)
+        *out << " \"" << reply << "\"";
+}
+
+void PrintTo(const CReadRecord& record, std::ostream* out)
+{
+    *out << "patient id \"" << record.id << "\" " << record.date << " " << record.time << " note \"" << record.note
+         << "\"";
+    for (const CReadQuestion& question : record.questions) {
+        *out << "; ";
+        PrintTo(question, out);
+    }
+}
+
+std::vector<CReadRecord> ReadArchiveRecords(const std::string& path)
+{
+    std::vector<CReadRecord> records;
+    const std::string bytes = CTempDir::Read(path);
+    const std::unique_ptr<xmlDoc, FreeDocument> document(xmlReadMemory(
+        bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kReadOptions));
+    const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+    if (!root) {
+        ADD_FAILURE() << path << " does not parse";
+        return records;
+    }
+    for (const xmlNode* child = root->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && Name(child) == "patient")
+            records.push_back(ReadRecord(child));
+    }
+    return records;
+}
+
+int CountArchiveRecords(const std::string& path)
+{
+    const std::string bytes = CTempDir::Read(path);
+    const std::unique_ptr<xmlTextReader, FreeReader> reader(
+        xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kReadOptions));
+    if (!reader)
+        return -1;
+    int count = 0;
+    int status = 0;
+    while ((status = xmlTextReaderRead(reader.get())) == 1) {
+        if (xmlTextReaderDepth(reader.get()) == 1 && xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_ELEMENT &&
+            Text(xmlTextReaderConstLocalName(reader.get())) == "patient")
+            ++count;
+    }
+    return status == 0 ? count : -1;
+}
+
+std::string FixturePath(const std::string& name)
+{
+    return std::string(KELVORA_FIXTURES) + "/archive/" + name;
+}
+
+CArchiveDirectory::CArchiveDirectory()
+{
+    EXPECT_EQ(chmod(Root().c_str(), 0755), 0);
+}
+
+std::string CArchiveDirectory::Root() const
+{
+    std::string root = Path("");
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
+}
+
+int RunInChild(const std::function<int()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int RunInChildUnprivileged(const std::function<int()>& work)
+{
+    return RunInChild([&work] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            return 99;
+        return work();
+    });
+}
