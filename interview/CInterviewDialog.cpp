@@ -114,6 +114,14 @@ void CInterviewDialog::ConnectControls()
     }
 }
 
+void AppendAboutItem(QMenu& menu, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    menu.addSeparator();
+    menu.addAction(text)->setData(kAboutCommand);
+}
+
 // The window manager owns the title bar's menu, so the dialog's context menu
 // stands in for the system menu.
 void CInterviewDialog::CreateSystemMenu()
@@ -121,8 +129,7 @@ void CInterviewDialog::CreateSystemMenu()
     m_systemMenu = new QMenu(this);
     m_systemMenu->addAction(QStringLiteral("Minimalizovat"))->setData(kMinimizeCommand);
     m_systemMenu->addAction(QStringLiteral("Zavřít"))->setData(kCloseCommand);
-    m_systemMenu->addSeparator();
-    m_systemMenu->addAction(QString::fromUtf8(kAboutMenuText))->setData(kAboutCommand);
+    AppendAboutItem(*m_systemMenu, QString::fromUtf8(kAboutMenuText));
     connect(m_systemMenu, &QMenu::triggered, this, [this](QAction* action) {
         const unsigned id = action->data().toUInt();
         RunCommand([this, id] { OnSysCommand(id); });

@@ -17,6 +17,10 @@ inline constexpr unsigned kAboutCommand = 0x0010;
 inline constexpr unsigned kMinimizeCommand = 0xF020;
 inline constexpr unsigned kCloseCommand = 0xF060;
 
+// Ends a system menu with a separator and the About item (command 16) whose
+// text is string 101; a menu whose string is empty gets neither.
+void AppendAboutItem(QMenu& menu, const QString& text);
+
 // The interview window, dialog 102: owns the catalogue and one interview, runs
 // every click as one interview operation and shows the result.
 class CInterviewDialog : public QDialog {

@@ -149,6 +149,7 @@ private slots:
     void clickWithoutCatalogueIsReportedAndChangesNothing();
     void malformedCatalogueShowsBothMessages();
     void systemMenuStandsInTheContextMenu();
+    void aboutItemNeedsItsString();
     void systemCommandsAreMaskedBeforeRouting();
     void longestTextsAreNotCutOff();
     void bundledCatalogueIsNotCutOff();
@@ -648,6 +649,18 @@ void CInterviewDialogTest::systemMenuStandsInTheContextMenu()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(aboutOpened, 1);
     QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::aboutItemNeedsItsString()
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Zavřít"));
+    AppendAboutItem(menu, QString());
+    QCOMPARE(menu.actions().size(), 1);
+    AppendAboutItem(menu, QStringLiteral("&About Kelvora..."));
+    QCOMPARE(menu.actions().size(), 3);
+    QVERIFY(menu.actions()[1]->isSeparator());
+    QCOMPARE(menu.actions()[2]->data().toUInt(), kAboutCommand);
 }
 
 void CInterviewDialogTest::systemCommandsAreMaskedBeforeRouting()
