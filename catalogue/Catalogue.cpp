@@ -42,6 +42,7 @@ public:
             }
             m_document.GetAttribute(node, "description", description);
             m_catalogue.m_diagnoses.Add(std::make_unique<CDiagnosis>(name.c_str(), description.c_str()));
+            Added(CatalogueItem::Diagnosis, node);
         }
     }
 
@@ -50,8 +51,10 @@ public:
         const auto nodes = Children(root, "Question");
         for (const CXmlNode& node : nodes.value_or(std::vector<CXmlNode>())) {
             std::unique_ptr<CQuestion> question = ReadQuestion(node);
-            if (question)
+            if (question) {
                 m_catalogue.m_questions.Add(std::move(question));
+                Added(CatalogueItem::Question, node);
+            }
         }
     }
 
@@ -154,6 +157,12 @@ private:
             m_listener->OnSkipped(what, m_document.GetLineNumber(node), detail);
     }
 
+    void Added(CatalogueItem what, const CXmlNode& node)
+    {
+        if (m_listener)
+            m_listener->OnAdded(what, m_document.GetLineNumber(node));
+    }
+
     const CXmlDocument& m_document;
     CCatalogue& m_catalogue;
     ICatalogueListener* m_listener;
@@ -211,13 +220,18 @@ std::uint32_t ParseWeight(const std::string& text)
 
 bool ParseJustOne(const std::string& text)
 {
+    return EqualNamesIgnoringAsciiCase(TrimWhiteSpace(text), "true");
+}
+
+std::string TrimWhiteSpace(const std::string& text)
+{
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && IsTrimByte(text[begin]))
         ++begin;
     while (end > begin && IsTrimByte(text[end - 1]))
         --end;
-    return EqualNamesIgnoringAsciiCase(text.substr(begin, end - begin), "true");
+    return text.substr(begin, end - begin);
 }
 
 bool EqualNamesIgnoringAsciiCase(const std::string& a, const std::string& b)

@@ -33,5 +33,8 @@ std::uint32_t ParseWeight(const std::string& text);
 // True when text, trimmed of bytes 0x09-0x0D and 0x20, is "true" in any ASCII case.
 bool ParseJustOne(const std::string& text);
 
+// text without the bytes 0x09-0x0D and 0x20 at either end.
+std::string TrimWhiteSpace(const std::string& text);
+
 // Names equal after mapping ASCII A-Z to a-z; every other byte must match.
 bool EqualNamesIgnoringAsciiCase(const std::string& a, const std::string& b);

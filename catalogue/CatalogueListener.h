@@ -15,9 +15,18 @@ enum class CatalogueSkip {
     ReplyBeyondFourth,
 };
 
+// What the model keeps, so that a tool can point at the element behind it.
+enum class CatalogueItem {
+    Diagnosis,
+    Question,
+};
+
 class ICatalogueListener {
 public:
     virtual ~ICatalogueListener() = default;
     // line: where the skipped element starts in the file; detail: its name or text.
     virtual void OnSkipped(CatalogueSkip what, int line, const std::string& detail) = 0;
+    // Each diagnosis, and each question complete with its replies, as it joins
+    // the model: the n-th call of a kind is the model's n-th record of it.
+    virtual void OnAdded(CatalogueItem /*what*/, int /*line*/) {}
 };

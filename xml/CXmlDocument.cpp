@@ -217,6 +217,39 @@ int CXmlDocument::GetLineNumber(const CXmlNode& node) const
     return target ? static_cast<int>(xmlGetLineNo(target)) : 0;
 }
 
+bool CXmlDocument::GetChildElements(const CXmlNode& node, std::vector<CXmlNode>& children) const
+{
+    xmlNodePtr parent = node.Get();
+    if (!parent)
+        return false;
+    children.clear();
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && !child->ns)
+            children.push_back(Handle(child));
+    }
+    return true;
+}
+
+bool CXmlDocument::GetNodeName(const CXmlNode& node, std::string& name) const
+{
+    xmlNodePtr target = node.Get();
+    if (!target || !target->name)
+        return false;
+    name = reinterpret_cast<const char*>(target->name);
+    return true;
+}
+
+bool CXmlDocument::GetAttributeNames(const CXmlNode& node, std::vector<std::string>& names) const
+{
+    xmlNodePtr element = node.Get();
+    if (!element || element->type != XML_ELEMENT_NODE)
+        return false;
+    names.clear();
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next)
+        names.emplace_back(reinterpret_cast<const char*>(attribute->name));
+    return true;
+}
+
 bool CXmlDocument::SerializeNode(const CXmlNode& node, std::string& text) const
 {
     xmlNodePtr target = node.Get();

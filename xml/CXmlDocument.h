@@ -66,6 +66,12 @@ public:
 
     // Where a node stands in its file, for messages to catalogue authors; 0 when unknown.
     int GetLineNumber(const CXmlNode& node) const;
+    // For tools that check a file by hand: the element children of node (without
+    // namespace, as SelectNodes sees them) in document order, an element's name,
+    // and the names of its attributes in document order.
+    bool GetChildElements(const CXmlNode& node, std::vector<CXmlNode>& children) const;
+    bool GetNodeName(const CXmlNode& node, std::string& name) const;
+    bool GetAttributeNames(const CXmlNode& node, std::vector<std::string>& names) const;
     // The node and its subtree as XML text, no formatting added, in the
     // encoding that the document declares.
     bool SerializeNode(const CXmlNode& node, std::string& text) const;

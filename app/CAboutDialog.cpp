@@ -1,0 +1,86 @@
+#include "CAboutDialog.h"
+
+#include "DialogBuilder.h"
+#include "LinkLabel.h"
+#include "MakerAddresses.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kOkButton = 1;
+constexpr int kMakerLabel = 1018;
+constexpr int kSecondLabel = 1019;
+
+const QColor kLinkColour(0, 0, 250);
+
+// The outcome is not examined: the system reports its own failures.
+void OpenWithSystem(const QUrl& address)
+{
+    QDesktopServices::openUrl(address);
+}
+
+AddressOpener& Opener()
+{
+    static AddressOpener opener = OpenWithSystem;
+    return opener;
+}
+
+// The addresses are fixed here, not read from the labels: the first label
+// shows a short form of the page it opens.
+const char* AddressOfLabel(int id)
+{
+    switch (id) {
+    case kMakerLabel:
+        return kMakerAddressOpened;
+    case kSecondLabel:
+        return kSecondAddress;
+    default:
+        return nullptr;
+    }
+}
+
+bool IsLeftPress(const QEvent& event)
+{
+    return event.type() == QEvent::MouseButtonPress &&
+           static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+}
+
+} // namespace
+
+CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
+{
+    BuildDialog(*this, AboutDialogTemplate());
+    OnInitDialog();
+}
+
+// A label that cannot become a link stays plain text; the box works without it.
+void CAboutDialog::OnInitDialog()
+{
+    const QCursor hand(Qt::PointingHandCursor);
+    for (const int id : {kMakerLabel, kSecondLabel})
+        SubclassLinkLabel(this, id, OnAboutLinkMessage, kLinkColour, nullptr, true, &hand, 0);
+    FindControl<QPushButton>(*this, kOkButton)->setFocus();
+}
+
+int OnAboutLinkMessage(QLabel* label, QEvent* event, std::int32_t)
+{
+    if (!IsLeftPress(*event))
+        return 1;
+    if (const char* address = AddressOfLabel(label->objectName().toInt()))
+        Opener()(QUrl(QString::fromUtf8(address)));
+    return 1;
+}
+
+CScopedAddressOpener::CScopedAddressOpener(AddressOpener opener) : m_previous(std::move(Opener()))
+{
+    Opener() = std::move(opener);
+}
+
+CScopedAddressOpener::~CScopedAddressOpener()
+{
+    Opener() = std::move(m_previous);
+}

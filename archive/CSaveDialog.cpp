@@ -1,0 +1,102 @@
+#include "CSaveDialog.h"
+
+#include "DialogBuilder.h"
+#include "UserMessage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kPatientIdEdit = 1009;
+constexpr int kNoteEdit = 1010;
+constexpr int kArchivePathEdit = 1016;
+constexpr int kSaveButton = 1;
+constexpr int kCancelButton = 2;
+
+constexpr char kNoPatientIdText[] = "Mušíte zadat nějakou identifikaci pacienta.";
+constexpr char kCannotSaveText[] = "Informace nelze uložit.";
+
+// While the writer runs, which takes a second or more on a large archive:
+// the busy cursor, and both buttons refuse a second click. The focus comes
+// back to where it was, although disabling its button moves it away.
+class CWriterBusy {
+public:
+    explicit CWriterBusy(const QDialog& dialog)
+        : m_save(FindControl<QPushButton>(dialog, kSaveButton)),
+          m_cancel(FindControl<QPushButton>(dialog, kCancelButton)), m_focus(dialog.focusWidget())
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_save->setEnabled(false);
+        m_cancel->setEnabled(false);
+    }
+
+    ~CWriterBusy()
+    {
+        m_save->setEnabled(true);
+        m_cancel->setEnabled(true);
+        if (m_focus)
+            m_focus->setFocus();
+        QApplication::restoreOverrideCursor();
+    }
+
+    CWriterBusy(const CWriterBusy&) = delete;
+    CWriterBusy& operator=(const CWriterBusy&) = delete;
+
+private:
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
+
+CSaveDialog::CSaveDialog(const CQuestionArray& questions, QWidget* parent, std::string archivePath)
+    : QDialog(parent), m_archivePath(std::move(archivePath)), m_pQuestions(&questions)
+{
+    BuildDialog(*this, SaveDialogTemplate());
+    OnInitDialog();
+}
+
+void CSaveDialog::OnInitDialog()
+{
+    FindControl<QLineEdit>(*this, kPatientIdEdit)->setText(QString::fromStdString(m_patientId));
+    FindControl<QPlainTextEdit>(*this, kNoteEdit)->setPlainText(QString::fromStdString(m_note));
+    FindControl<QLineEdit>(*this, kArchivePathEdit)->setText(QString::fromStdString(m_archivePath));
+    FindControl<QLineEdit>(*this, kPatientIdEdit)->setFocus();
+}
+
+void CSaveDialog::DoDataExchange()
+{
+    m_patientId = FindControl<QLineEdit>(*this, kPatientIdEdit)->text().toStdString();
+    m_note = FindControl<QPlainTextEdit>(*this, kNoteEdit)->toPlainText().toStdString();
+}
+
+void CSaveDialog::accept()
+{
+    OnSaveRecord();
+}
+
+void CSaveDialog::OnSaveRecord()
+{
+    DoDataExchange();
+    if (m_patientId.empty()) {
+        ShowAppMessage(kNoPatientIdText, MessageIcon::Error);
+        FindControl<QLineEdit>(*this, kPatientIdEdit)->setFocus();
+        return;
+    }
+    if (!WriteRecord()) {
+        ShowAppMessage(kCannotSaveText, MessageIcon::Error);
+        return;
+    }
+    QDialog::accept();
+}
+
+bool CSaveDialog::WriteRecord()
+{
+    const CWriterBusy busy(*this);
+    return m_appendRecord(m_archivePath, m_patientId, m_note, *m_pQuestions);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ArchiveWriter.h"
+#include "CatalogueModel.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+// The save dialog: asks for the patient's identification and a note, shows
+// where the archive lies, and appends one record to it on "Uložit".
+//
+// The note keeps the line breaks the note edit gives, "\n" on every platform.
+// An XML reader turns a CR LF pair in text into "\n" anyway, so the archive
+// reads back the same either way, and the file holds no "&#13;" escapes.
+class CSaveDialog : public QDialog {
+public:
+    using ArchiveRecordWriter = std::function<bool(const std::string& path, const std::string& id,
+                                                   const std::string& note, const CQuestionArray& questions)>;
+
+    // The questions are only read, and must outlive the dialog.
+    explicit CSaveDialog(const CQuestionArray& questions, QWidget* parent = nullptr,
+                         std::string archivePath = ArchivePath());
+
+    // "Uložit", also reached by Enter in the identification edit.
+    void OnSaveRecord();
+
+    std::string m_patientId;
+    std::string m_note;
+    std::string m_archivePath;
+    const CQuestionArray* m_pQuestions;
+    // The archive writer; tests put a recording one in its place.
+    ArchiveRecordWriter m_appendRecord = AppendArchiveRecord;
+
+protected:
+    // Button 1 is "Uložit": it saves, and the dialog ends only when it did.
+    void accept() override;
+
+private:
+    void OnInitDialog();
+    // Edits into the two strings.
+    void DoDataExchange();
+    bool WriteRecord();
+};

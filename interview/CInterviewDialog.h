@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CInterview.h"
+#include "Catalogue.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+
+#include <functional>
+#include <string>
+
+class QMenu;
+
+// System commands of the main window's system menu.
+inline constexpr unsigned kAboutCommand = 0x0010;
+inline constexpr unsigned kMinimizeCommand = 0xF020;
+inline constexpr unsigned kCloseCommand = 0xF060;
+
+// Ends a system menu with a separator and the About item (command 16) whose
+// text is string 101; a menu whose string is empty gets neither.
+void AppendAboutItem(QMenu& menu, const QString& text);
+
+// The interview window, dialog 102: owns the catalogue and one interview, runs
+// every click as one interview operation and shows the result.
+class CInterviewDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CInterviewDialog(std::string catalogPath = CataloguePath(), QWidget* parent = nullptr);
+
+    // A system command: the About command (any identifier that masks to 16)
+    // opens the About box, minimise and close act on the window.
+    void OnSysCommand(unsigned id);
+
+    // Copies the interview's view into the controls.
+    void RefreshControls();
+
+    void OnPrevious();
+    void OnNext();
+    void OnReplyBox(int slot);
+    void OnNew();
+    void OnSave();
+
+    // Opens the About box modally over this window; tests put a recording
+    // one in its place.
+    std::function<void()> m_openAboutBox;
+
+    QIcon m_icon;
+    CCatalogue m_catalogue;
+    CInterview m_interview;
+    QFont m_questionFont;
+    QFont m_replyFont;
+    QFont m_resultFont;
+    QFont m_navigationFont;
+    // Where Save appends the interview: archiv.xml beside the executable,
+    // unless a test points it elsewhere.
+    std::string m_archivePath;
+
+protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void InitDialog(const std::string& catalogPath);
+    void CreateSystemMenu();
+    void OpenAboutBox();
+    void ConnectControls();
+    void CreateFonts();
+    void RunCommand(std::function<void()> command);
+
+    QMenu* m_systemMenu = nullptr;
+};

@@ -1,0 +1,154 @@
+#include "CInterviewApp.h"
+#include "CInterviewDialog.h"
+#include "DialogBuilder.h"
+#include "ExecutableFile.h"
+#include "MessageBoxProbe.h"
+#include "TempDir.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+void UseSystemSettingsIn(const std::string& directory)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString(directory));
+}
+
+QString SettingsValue(const QString& file, const char* name)
+{
+    return QSettings(file, QSettings::NativeFormat).value(name).toString();
+}
+
+// What the start-up had done by the time the interview window was up.
+struct CStartUpObservation {
+    bool dialogSeen = false;
+    bool modal = false;
+    bool visible = false;
+    QString caption;
+    bool registrationDone = false;
+};
+
+// Runs the start-up; once the interview window is up, records what was there
+// and presses "Konec".
+bool RunStartUp(CInterviewApp& app, const std::string& settingsFile, CStartUpObservation& seen)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CInterviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen.dialogSeen)
+            return;
+        seen.dialogSeen = true;
+        seen.modal = dialog->isModal();
+        seen.visible = dialog->isVisible();
+        seen.caption = dialog->windowTitle();
+        seen.registrationDone = std::filesystem::exists(settingsFile);
+        QTest::mouseClick(FindControl<QPushButton>(*dialog, 2), Qt::LeftButton);
+    });
+    poll.start();
+    return app.InitInstance();
+}
+
+} // namespace
+
+class CStartUpTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CStartUpTest(CInterviewApp& app) : m_app(app) {}
+
+private slots:
+    void registersThenRunsTheWindowUntilItCloses();
+    void startsNormallyWithoutWriteRight();
+    void builtProgramRegistersItsDirectoryAndVersion();
+
+private:
+    CInterviewApp& m_app;
+};
+
+void CStartUpTest::registersThenRunsTheWindowUntilItCloses()
+{
+    CTempDir directory;
+    UseSystemSettingsIn(directory.Path("etc"));
+    const std::string settingsFile = directory.Path("etc/Tamborix/Kelvora.conf");
+    CMessageBoxProbe probe;
+    CStartUpObservation seen;
+
+    QVERIFY(!RunStartUp(m_app, settingsFile, seen));
+
+    QVERIFY(seen.dialogSeen);
+    QVERIFY(seen.modal);
+    QVERIFY(seen.visible);
+    QCOMPARE(seen.caption, QStringLiteral("Kelvora – anamnéza závratí"));
+    QVERIFY(seen.registrationDone);
+    QCOMPARE(SettingsValue(QString::fromStdString(settingsFile), "ProductPath"),
+             QString::fromStdString(ExecutableDirectory()));
+    // No catalogue lies beside this test program: its one message, then the window.
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QVERIFY(probe.m_boxes.front().text.startsWith(QStringLiteral("Není k dispozici konfigurační soubor:\n")));
+    // The window is gone once the start-up returns.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<CInterviewDialog*>(widget));
+}
+
+void CStartUpTest::startsNormallyWithoutWriteRight()
+{
+    CTempDir directory;
+    const std::string file = directory.Write("file", "x");
+    UseSystemSettingsIn(file + "/etc");
+    CMessageBoxProbe probe;
+    CStartUpObservation seen;
+
+    QVERIFY(!RunStartUp(m_app, file + "/etc/Tamborix/Kelvora.conf", seen));
+
+    QVERIFY(seen.dialogSeen);
+    QVERIFY(seen.visible);
+    QVERIFY(!seen.registrationDone);
+    // Only the catalogue's message: nothing about the registration.
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QVERIFY(probe.m_boxes.front().text.startsWith(QStringLiteral("Není k dispozici konfigurační soubor:\n")));
+    QCOMPARE(CTempDir::Read(file), std::string("x"));
+}
+
+void CStartUpTest::builtProgramRegistersItsDirectoryAndVersion()
+{
+    CTempDir directory;
+    const QString settingsFile = QString::fromStdString(directory.Path("xdg/Tamborix/Kelvora.conf"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_DIRS", QString::fromStdString(directory.Path("xdg")));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+
+    // Two copies started one after the other both run and both register.
+    QProcess first;
+    QProcess second;
+    for (QProcess* program : {&first, &second}) {
+        QFile::remove(settingsFile);
+        program->setProcessEnvironment(environment);
+        program->start(KELVORA_EXECUTABLE, QStringList());
+        QVERIFY(program->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(SettingsValue(settingsFile, "ProductVersion") == "1.0.0.3", 10000);
+        QCOMPARE(SettingsValue(settingsFile, "ProductPath"),
+                 QFileInfo(KELVORA_EXECUTABLE).canonicalPath() + QStringLiteral("/"));
+    }
+    QTest::qWait(200);
+    for (QProcess* program : {&first, &second}) {
+        QCOMPARE(program->state(), QProcess::Running);
+        program->kill();
+        QVERIFY(program->waitForFinished());
+    }
+}
+
+int main(int argc, char** argv)
+{
+    CInterviewApp app(argc, argv);
+    CStartUpTest test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartUpTest.moc"

@@ -1,0 +1,765 @@
+#include "CInterviewApp.h"
+#include "CInterviewDialog.h"
+#include "DialogBuilder.h"
+#include "ExecutableFile.h"
+#include "MessageBoxProbe.h"
+#include "TempDir.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const std::string kThreeQuestions = KELVORA_FIXTURES "/window-three-questions.xml";
+const std::string kOneQuestion = KELVORA_FIXTURES "/window-one-question.xml";
+const std::string kMalformed = KELVORA_FIXTURES "/window-malformed.xml";
+const std::string kLongDiagnosis = KELVORA_FIXTURES "/window-long-diagnosis.xml";
+
+const QString kCannotTell = QStringLiteral("...nelze zjistit");
+const QString kInvalidArgument = QStringLiteral("An invalid argument was encountered.");
+const QString kNothingToSave = QStringLiteral("Zatím není co ukládat!");
+
+QCheckBox* Box(const QDialog& dialog, int slot)
+{
+    return FindControl<QCheckBox>(dialog, 1001 + slot);
+}
+
+QPushButton* Button(const QDialog& dialog, int id)
+{
+    return FindControl<QPushButton>(dialog, id);
+}
+
+QString QuestionText(const QDialog& dialog)
+{
+    return FindControl<QLabel>(dialog, 1000)->text();
+}
+
+QString CounterText(const QDialog& dialog)
+{
+    return FindControl<QLabel>(dialog, 1015)->text();
+}
+
+QStringList ResultLines(const QDialog& dialog)
+{
+    QStringList lines;
+    for (int id = 1012; id <= 1014; ++id)
+        lines << FindControl<QLineEdit>(dialog, id)->text();
+    return lines;
+}
+
+// The check states of the five boxes, "x" checked, "-" unchecked, " " hidden.
+QString BoxStates(const QDialog& dialog)
+{
+    QString states;
+    for (int slot = 0; slot < 5; ++slot)
+        states += Box(dialog, slot)->isHidden() ? ' ' : Box(dialog, slot)->isChecked() ? 'x' : '-';
+    return states;
+}
+
+QStringList BoxTexts(const QDialog& dialog)
+{
+    QStringList texts;
+    for (int slot = 0; slot < 5; ++slot) {
+        if (!Box(dialog, slot)->isHidden())
+            texts << Box(dialog, slot)->text();
+    }
+    return texts;
+}
+
+void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        QFAIL("no control has the focus");
+    QTest::keyClick(focus, key, modifiers);
+}
+
+QString FocusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<none>");
+}
+
+// Shown modal, as the application runs it.
+bool ShowAndActivate(QDialog& dialog)
+{
+    dialog.setModal(true);
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+QString CatalogueMessage(const std::string& path)
+{
+    return QStringLiteral("Není k dispozici konfigurační soubor:\n") + QString::fromStdString(path);
+}
+
+int FontPixels(const QWidget* widget)
+{
+    return QFontInfo(widget->font()).pixelSize();
+}
+
+// Whether a control shows its whole text at its size: a label within its
+// height at its width, a box or button within its width and height.
+bool ShowsWholeText(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->heightForWidth(label->width()) <= label->height();
+    const QSize needed = widget->sizeHint();
+    return needed.width() <= widget->width() && needed.height() <= widget->height();
+}
+
+} // namespace
+
+class CInterviewDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstQuestionIsShownWithItsBoxes();
+    void singleChoiceRuleThroughClicks();
+    void multipleChoiceAndCannotTellRulesThroughClicks();
+    void boxRulesThroughTheKeyboard();
+    void navigationKeepsAnswersAndResultLines();
+    void focusedPushButtonIsPressedBySpaceAndEnter();
+    void enterElsewhereNeverActsAsOk();
+    void dialogEndsAtOnceWithoutAsking_data();
+    void dialogEndsAtOnceWithoutAsking();
+    void helpKeyDoesNothing();
+    void newClearsTheInterview();
+    void saveRefusesWhileNothingIsAnswered();
+    void fontsAreDerivedFromTheDialogFont_data();
+    void fontsAreDerivedFromTheDialogFont();
+    void oneQuestionKeepsBothNavigationButtonsDisabled();
+    void missingCatalogueShowsTheTemplateWindow();
+    void clickWithoutCatalogueIsReportedAndChangesNothing();
+    void malformedCatalogueShowsBothMessages();
+    void systemMenuStandsInTheContextMenu();
+    void aboutItemNeedsItsString();
+    void systemCommandsAreMaskedBeforeRouting();
+    void longestTextsAreNotCutOff();
+    void bundledCatalogueIsNotCutOff();
+    void longResultLineShowsItsStart();
+};
+
+void CInterviewDialogTest::firstQuestionIsShownWithItsBoxes()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Kelvora – anamnéza závratí"));
+    QVERIFY(!dialog.windowIcon().isNull());
+    QCOMPARE(CounterText(dialog), QStringLiteral("[1 / 3]"));
+    QCOMPARE(QuestionText(dialog), QStringLiteral("Jak dlouho trvá jedna ataka závratě?"));
+    QCOMPARE(BoxTexts(dialog), QStringList({"Sekundy", "Minuty až hodiny", "Dny", kCannotTell}));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---- "));
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    QVERIFY(!Button(dialog, 1006)->isEnabled());
+    QVERIFY(Button(dialog, 1007)->isEnabled());
+    // The first tab stop has the focus, as in a native dialog.
+    QCOMPARE(FocusName(), QStringLiteral("1001"));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::singleChoiceRuleThroughClicks()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+
+    Click(Box(dialog, 0));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("x--- "));
+    QCOMPARE(ResultLines(dialog), QStringList({"Benigní polohové vertigo [44 %  (4/9)]", "", ""}));
+
+    Click(Box(dialog, 1));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-x-- "));
+    QCOMPARE(ResultLines(dialog), QStringList({"Menièrova choroba [50 %  (4/8)]", "", ""}));
+
+    // Unchecking the only reply empties the lines but the interview stays answered.
+    Click(Box(dialog, 1));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---- "));
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    QVERIFY(dialog.m_interview.m_answered);
+    QCOMPARE(CounterText(dialog), QStringLiteral("[1 / 3]"));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::multipleChoiceAndCannotTellRulesThroughClicks()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    Click(Button(dialog, 1007));
+    QCOMPARE(BoxTexts(dialog),
+             QStringList({"Hučení v uchu", "Pocit plnosti v uchu", "Nevolnost a zvracení", "Nic z uvedeného", kCannotTell}));
+
+    Click(Box(dialog, 0));
+    Click(Box(dialog, 2));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("x-x--"));
+    QCOMPARE(ResultLines(dialog),
+             QStringList({"Vestibulární neuritida [29 %  (2/7)]", "Menièrova choroba [25 %  (2/8)]", ""}));
+
+    Click(Box(dialog, 4));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("----x"));
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    QVERIFY(dialog.m_interview.m_answered);
+
+    // A reply click unchecks the cannot-tell box; unchecking the reply leaves it so.
+    Click(Box(dialog, 1));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-x---"));
+    Click(Box(dialog, 1));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-----"));
+
+    // Unchecking the cannot-tell box changes nothing else.
+    Click(Box(dialog, 3));
+    Click(Box(dialog, 4));
+    Click(Box(dialog, 4));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-----"));
+    Click(Box(dialog, 3));
+    Click(Box(dialog, 0));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("x--x-"));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::boxRulesThroughTheKeyboard()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    QCOMPARE(FocusName(), QStringLiteral("1001"));
+
+    PressKey(Qt::Key_Space);
+    QCOMPARE(BoxStates(dialog), QStringLiteral("x--- "));
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("1002"));
+    PressKey(Qt::Key_Space);
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-x-- "));
+    QCOMPARE(ResultLines(dialog).front(), QStringLiteral("Menièrova choroba [50 %  (4/8)]"));
+
+    // The hidden fifth box is no tab stop: from the cannot-tell box Tab goes on to Next
+    // (Previous is disabled).
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("1004"));
+    PressKey(Qt::Key_Space);
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---x "));
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    PressKey(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("1007"));
+
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusName(), QStringLiteral("1003"));
+    PressKey(Qt::Key_Space);
+    QCOMPARE(BoxStates(dialog), QStringLiteral("--x- "));
+    QCOMPARE(ResultLines(dialog).front(), QStringLiteral("Vestibulární neuritida [57 %  (4/7)]"));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::navigationKeepsAnswersAndResultLines()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    Click(Box(dialog, 2));
+    const QStringList lines = ResultLines(dialog);
+
+    Click(Button(dialog, 1007));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[2 / 3]"));
+    QCOMPARE(QuestionText(dialog), QStringLiteral("Které příznaky závrať provázejí?"));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-----"));
+    QCOMPARE(ResultLines(dialog), lines);
+    QVERIFY(Button(dialog, 1006)->isEnabled());
+    QVERIFY(Button(dialog, 1007)->isEnabled());
+
+    // Answers of earlier questions keep counting.
+    Click(Box(dialog, 2));
+    QCOMPARE(ResultLines(dialog).front(), QStringLiteral("Vestibulární neuritida [86 %  (6/7)]"));
+
+    Click(Button(dialog, 1007));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[3 / 3]"));
+    QCOMPARE(BoxTexts(dialog),
+             QStringList({"Ano, vždy několik sekund po otočení hlavy na bok či vzad", "Ne", kCannotTell}));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---  "));
+    QVERIFY(!Button(dialog, 1007)->isEnabled());
+
+    Click(Button(dialog, 1006));
+    Click(Button(dialog, 1006));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[1 / 3]"));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("--x- "));
+    QVERIFY(!Button(dialog, 1006)->isEnabled());
+    QCOMPARE(ResultLines(dialog).front(), QStringLiteral("Vestibulární neuritida [86 %  (6/7)]"));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::focusedPushButtonIsPressedBySpaceAndEnter()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    Button(dialog, 1007)->setFocus(Qt::TabFocusReason);
+
+    PressKey(Qt::Key_Space);
+    QCOMPARE(CounterText(dialog), QStringLiteral("[2 / 3]"));
+    PressKey(Qt::Key_Return);
+    QCOMPARE(CounterText(dialog), QStringLiteral("[3 / 3]"));
+    QVERIFY(dialog.isVisible());
+
+    // Next is disabled now: focus goes back to Previous and Enter presses it.
+    Button(dialog, 1006)->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(CounterText(dialog), QStringLiteral("[2 / 3]"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::enterElsewhereNeverActsAsOk()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    dialog.setResult(-1);
+    Click(Box(dialog, 0));
+
+    for (int id : {1001, 1012, 1013}) {
+        FindControl(dialog, id)->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY2(dialog.isVisible(), qPrintable(QString::number(id)));
+    }
+    // Focus away from a push button that had been the default leaves none behind.
+    Button(dialog, 1007)->setFocus(Qt::TabFocusReason);
+    Box(dialog, 1)->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Return);
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), -1);
+    QCOMPARE(CounterText(dialog), QStringLiteral("[1 / 3]"));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("x--- "));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::dialogEndsAtOnceWithoutAsking_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Konec") << "konec";
+}
+
+void CInterviewDialogTest::dialogEndsAtOnceWithoutAsking()
+{
+    QFETCH(QString, way);
+    CTempDir directory;
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    int result = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        Click(Box(dialog, 0));
+        if (way == "esc")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else if (way == "close")
+            dialog.close();
+        else
+            Click(Button(dialog, 2));
+    });
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(99); });
+    result = dialog.exec();
+
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(probe.m_boxes.empty());
+    QVERIFY(dialog.m_interview.m_answered);
+}
+
+void CInterviewDialogTest::helpKeyDoesNothing()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    Click(Box(dialog, 0));
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+
+    for (int id : {1001, 1007, 1012})
+        QTest::keyClick(FindControl(dialog, id), Qt::Key_F1);
+    QTest::keyClick(&dialog, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::qWait(20);
+
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore.size());
+    QCOMPARE(QApplication::activeWindow(), &dialog);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(BoxStates(dialog), QStringLiteral("x--- "));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::newClearsTheInterview()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    Click(Box(dialog, 0));
+    Click(Button(dialog, 1007));
+    Click(Box(dialog, 1));
+    Click(Button(dialog, 1007));
+
+    Click(Button(dialog, 1008));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[1 / 3]"));
+    QCOMPARE(QuestionText(dialog), QStringLiteral("Jak dlouho trvá jedna ataka závratě?"));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---- "));
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    QVERIFY(!Button(dialog, 1006)->isEnabled());
+    QVERIFY(Button(dialog, 1007)->isEnabled());
+    Click(Button(dialog, 1007));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-----"));
+    QVERIFY(probe.m_boxes.empty());
+
+    // Nothing answered since New: Save refuses.
+    Click(Button(dialog, 1009));
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QCOMPARE(probe.m_boxes.front().text, kNothingToSave);
+}
+
+void CInterviewDialogTest::saveRefusesWhileNothingIsAnswered()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    QCOMPARE(Button(dialog, 1009)->text(), QStringLiteral("Uložit..."));
+
+    Click(Button(dialog, 1009));
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    const CShownMessageBox& box = probe.m_boxes.front();
+    QCOMPARE(box.text, kNothingToSave);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.caption, QString::fromStdString(ApplicationName()));
+    QCOMPARE(box.owner.data(), &dialog);
+    QCOMPARE(box.buttonCount, 1);
+
+    // Only a cannot-tell box checked still counts as answered: Save opens
+    // the save dialog instead of refusing.
+    Click(Box(dialog, 3));
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        auto* save = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!save)
+            return;
+        opened = save->windowTitle();
+        save->reject();
+    });
+    Click(Button(dialog, 1009));
+    QCOMPARE(opened, QStringLiteral("Uložit"));
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---x "));
+}
+
+void CInterviewDialogTest::fontsAreDerivedFromTheDialogFont_data()
+{
+    QTest::addColumn<int>("dialogPixels");
+    QTest::addColumn<int>("questionPixels");
+    QTest::addColumn<int>("replyPixels");
+    // 1.3 and 1.25 times, truncated toward zero.
+    QTest::newRow("10 px") << 10 << 13 << 12;
+    QTest::newRow("12 px") << 12 << 15 << 15;
+    QTest::newRow("17 px") << 17 << 22 << 21;
+}
+
+void CInterviewDialogTest::fontsAreDerivedFromTheDialogFont()
+{
+    QFETCH(int, dialogPixels);
+    QFETCH(int, questionPixels);
+    QFETCH(int, replyPixels);
+    const QFont desktopFont = QApplication::font();
+    QFont font = desktopFont;
+    font.setPixelSize(dialogPixels);
+    QApplication::setFont(font);
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QApplication::setFont(desktopFont);
+
+    const QWidget* question = FindControl(dialog, 1000);
+    QCOMPARE(FontPixels(question), questionPixels);
+    QCOMPARE(question->font().weight(), QFont::Bold);
+    for (int slot = 0; slot < 5; ++slot) {
+        QCOMPARE(FontPixels(Box(dialog, slot)), replyPixels);
+        QCOMPARE(Box(dialog, slot)->font().weight(), QFont::Normal);
+    }
+    const QWidget* firstLine = FindControl(dialog, 1012);
+    QCOMPARE(FontPixels(firstLine), replyPixels);
+    QCOMPARE(firstLine->font().weight(), QFont::Bold);
+    for (int id : {1013, 1014, 1015, 1008, 1009, 2}) {
+        QCOMPARE(FontPixels(FindControl(dialog, id)), dialogPixels);
+        QCOMPARE(FindControl(dialog, id)->font().weight(), QFont::Normal);
+    }
+    for (int id : {1006, 1007}) {
+        QCOMPARE(FontPixels(FindControl(dialog, id)), dialogPixels);
+        QCOMPARE(FindControl(dialog, id)->font().weight(), QFont::Bold);
+    }
+
+    // The question is the largest text in the window; line 1 is larger than lines 2 and 3.
+    for (const QWidget* widget : dialog.findChildren<QWidget*>())
+        QVERIFY(FontPixels(widget) <= FontPixels(question));
+    QVERIFY(FontPixels(firstLine) > FontPixels(FindControl(dialog, 1013)));
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::oneQuestionKeepsBothNavigationButtonsDisabled()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kOneQuestion);
+    QVERIFY(ShowAndActivate(dialog));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[1 / 1]"));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("---  "));
+    for (int slot : {0, 2, 1}) {
+        QVERIFY(!Button(dialog, 1006)->isEnabled());
+        QVERIFY(!Button(dialog, 1007)->isEnabled());
+        Click(Box(dialog, slot));
+    }
+    Click(Button(dialog, 1008));
+    QVERIFY(!Button(dialog, 1006)->isEnabled());
+    QVERIFY(!Button(dialog, 1007)->isEnabled());
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::missingCatalogueShowsTheTemplateWindow()
+{
+    CTempDir directory;
+    const std::string path = directory.Path("questions.xml");
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(path);
+
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    const CShownMessageBox& box = probe.m_boxes.front();
+    QCOMPARE(box.text, CatalogueMessage(path));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, QString::fromStdString(ApplicationName()));
+    QCOMPARE(box.buttonCount, 1);
+
+    QVERIFY(ShowAndActivate(dialog));
+    QCOMPARE(QuestionText(dialog), QStringLiteral("Static"));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[]"));
+    QCOMPARE(BoxTexts(dialog), QStringList({"a", "a", "a", "a", "a"}));
+    QCOMPARE(BoxStates(dialog), QStringLiteral("-----"));
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    QVERIFY(!Button(dialog, 1006)->isEnabled());
+    QVERIFY(!Button(dialog, 1007)->isEnabled());
+    QVERIFY(Button(dialog, 1008)->isEnabled());
+    QVERIFY(Button(dialog, 1009)->isEnabled());
+}
+
+void CInterviewDialogTest::clickWithoutCatalogueIsReportedAndChangesNothing()
+{
+    CTempDir directory;
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(directory.Path("questions.xml"));
+    QVERIFY(ShowAndActivate(dialog));
+    probe.m_boxes.clear();
+
+    for (int slot : {0, 4}) {
+        Click(Box(dialog, slot));
+        QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+        const CShownMessageBox& box = probe.m_boxes.front();
+        QCOMPARE(box.text, kInvalidArgument);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.caption, QString::fromStdString(ApplicationName()));
+        QCOMPARE(box.owner.data(), &dialog);
+        probe.m_boxes.clear();
+    }
+
+    // The program goes on: the interview is as it was and the window still works.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.m_interview.m_answered);
+    QCOMPARE(ResultLines(dialog), QStringList({"", "", ""}));
+    QCOMPARE(CounterText(dialog), QStringLiteral("[]"));
+    Click(Button(dialog, 1008));
+    QVERIFY(probe.m_boxes.empty());
+    Click(Button(dialog, 1009));
+    QCOMPARE(probe.m_boxes.size(), std::size_t(1));
+    QCOMPARE(probe.m_boxes.front().text, kNothingToSave);
+}
+
+void CInterviewDialogTest::malformedCatalogueShowsBothMessages()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kMalformed);
+
+    QCOMPARE(probe.m_boxes.size(), std::size_t(2));
+    const CShownMessageBox& parseError = probe.m_boxes[0];
+    QCOMPARE(parseError.caption, QStringLiteral("Error Loading XML"));
+    QCOMPARE(parseError.icon, QMessageBox::Warning);
+    QVERIFY(parseError.owner.isNull());
+    QVERIFY2(parseError.text.startsWith("Error 0x") && parseError.text.contains(" on line "),
+             qPrintable(parseError.text));
+    QVERIFY2(parseError.text.contains("\nReason: ") && !parseError.text.contains('\r'), qPrintable(parseError.text));
+    QCOMPARE(parseError.buttonCount, 1);
+
+    const CShownMessageBox& catalogue = probe.m_boxes[1];
+    QCOMPARE(catalogue.text, CatalogueMessage(kMalformed));
+    QCOMPARE(catalogue.icon, QMessageBox::Critical);
+
+    QVERIFY(ShowAndActivate(dialog));
+    QCOMPARE(QuestionText(dialog), QStringLiteral("Static"));
+    QVERIFY(!Button(dialog, 1007)->isEnabled());
+}
+
+void CInterviewDialogTest::systemMenuStandsInTheContextMenu()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    int aboutOpened = 0;
+    dialog.m_openAboutBox = [&aboutOpened] { ++aboutOpened; };
+    QVERIFY(ShowAndActivate(dialog));
+
+    auto openMenu = [&dialog]() -> QMenu* {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10), dialog.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&dialog, &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions[0]->text(), QStringLiteral("Minimalizovat"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("Zavřít"));
+    QVERIFY(actions[2]->isSeparator());
+    QCOMPARE(actions[3]->text(), QStringLiteral("&About Kelvora..."));
+
+    actions[3]->trigger();
+    menu->close();
+    QCOMPARE(aboutOpened, 1);
+    QVERIFY(dialog.isVisible());
+
+    menu = openMenu();
+    QVERIFY(menu);
+    menu->actions()[1]->trigger();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(aboutOpened, 1);
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::aboutItemNeedsItsString()
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Zavřít"));
+    AppendAboutItem(menu, QString());
+    QCOMPARE(menu.actions().size(), 1);
+    AppendAboutItem(menu, QStringLiteral("&About Kelvora..."));
+    QCOMPARE(menu.actions().size(), 3);
+    QVERIFY(menu.actions()[1]->isSeparator());
+    QCOMPARE(menu.actions()[2]->data().toUInt(), kAboutCommand);
+}
+
+void CInterviewDialogTest::systemCommandsAreMaskedBeforeRouting()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    int aboutOpened = 0;
+    dialog.m_openAboutBox = [&aboutOpened] { ++aboutOpened; };
+    QVERIFY(ShowAndActivate(dialog));
+
+    for (unsigned id : {16u, 31u, 0x10010u}) {
+        dialog.OnSysCommand(id);
+        QVERIFY(dialog.isVisible());
+    }
+    QCOMPARE(aboutOpened, 3);
+    for (unsigned id : {15u, 32u, 0xF010u}) {
+        dialog.OnSysCommand(id);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.isMinimized());
+    }
+    QCOMPARE(aboutOpened, 3);
+
+    dialog.OnSysCommand(0xF02F);
+    QTRY_VERIFY(dialog.isMinimized());
+    dialog.showNormal();
+    dialog.OnSysCommand(0xF061);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(aboutOpened, 3);
+    QVERIFY(probe.m_boxes.empty());
+}
+
+void CInterviewDialogTest::longestTextsAreNotCutOff()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kThreeQuestions);
+    QVERIFY(ShowAndActivate(dialog));
+    Click(Button(dialog, 1007));
+    Click(Button(dialog, 1007));
+    QCOMPARE(QuestionText(dialog).size(), 91);
+    // The long question wraps onto the label's second line, and both lines show.
+    const auto* question = FindControl<QLabel>(dialog, 1000);
+    QVERIFY(question->heightForWidth(question->width()) > question->fontMetrics().lineSpacing());
+    QVERIFY(ShowsWholeText(question));
+    QVERIFY(ShowsWholeText(Box(dialog, 0)));
+    for (int id : {1006, 1007, 1008, 1009, 2, 1015})
+        QVERIFY2(ShowsWholeText(FindControl(dialog, id)), qPrintable(QString::number(id)));
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        QVERIFY2(ShowsWholeText(label), qPrintable(label->text()));
+
+    // A two-digit counter grows to the left instead of being cut.
+    auto* counter = FindControl<QLabel>(dialog, 1015);
+    const int rightEdge = counter->geometry().right();
+    dialog.m_interview.m_counterText = "[25 / 25]";
+    dialog.RefreshControls();
+    QCOMPARE(counter->text(), QStringLiteral("[25 / 25]"));
+    QVERIFY(ShowsWholeText(counter));
+    QCOMPARE(counter->geometry().right(), rightEdge);
+    QVERIFY(counter->geometry().left() > Button(dialog, 1007)->geometry().right());
+}
+
+void CInterviewDialogTest::bundledCatalogueIsNotCutOff()
+{
+    if (!std::filesystem::exists(KELVORA_BUNDLED_CATALOGUE))
+        QSKIP("no bundled catalogue in this tree");
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(KELVORA_BUNDLED_CATALOGUE);
+    QVERIFY(ShowAndActivate(dialog));
+    QVERIFY(probe.m_boxes.empty());
+    QVERIFY(dialog.m_catalogue.m_questions.GetCount() > 0);
+    for (int question = 0; question < dialog.m_catalogue.m_questions.GetCount(); ++question) {
+        if (question > 0)
+            Click(Button(dialog, 1007));
+        const QString where = CounterText(dialog) + " " + QuestionText(dialog);
+        QVERIFY2(ShowsWholeText(FindControl(dialog, 1000)), qPrintable(where));
+        QVERIFY2(ShowsWholeText(FindControl(dialog, 1015)), qPrintable(where));
+        for (int slot = 0; slot < 5; ++slot) {
+            if (!Box(dialog, slot)->isHidden())
+                QVERIFY2(ShowsWholeText(Box(dialog, slot)), qPrintable(where + " / " + Box(dialog, slot)->text()));
+        }
+    }
+}
+
+void CInterviewDialogTest::longResultLineShowsItsStart()
+{
+    CMessageBoxProbe probe;
+    CInterviewDialog dialog(kLongDiagnosis);
+    QVERIFY(ShowAndActivate(dialog));
+    Click(Box(dialog, 0));
+    auto* line = FindControl<QLineEdit>(dialog, 1012);
+    QVERIFY(line->text().startsWith("Centrální vestibulární syndrom"));
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) > line->width());
+    QCOMPARE(line->cursorPosition(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    CInterviewApp app(argc, argv);
+    CInterviewDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "InterviewDialogTest.moc"

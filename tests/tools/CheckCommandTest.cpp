@@ -1,0 +1,154 @@
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    return KELVORA_FIXTURES "/" + name;
+}
+
+CToolRun Check(const std::string& path)
+{
+    return RunTool(KELVORA_CATALOGUE_TOOL, {"check", path});
+}
+
+// The expected finding lines of a fixture, each prefixed as editors read them.
+std::string Findings(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += path + ":" + line + "\n";
+    return text;
+}
+
+TEST(CheckCommand, CleanCatalogueGivesOnlyTheSummaryAndStatusZero)
+{
+    const CToolRun run = Check(Fixture("tool-clean.xml"));
+    EXPECT_EQ(run.m_status, 0);
+    EXPECT_EQ(run.m_err, "");
+    EXPECT_EQ(run.m_out, "Souhrn: diagnózy 3, otázky 3, odpovědi 6, váhy 8; chyby 0, varování 0\n"
+                         "  Migréna: maximum 8, odpovědi 4\n"
+                         "  Neuronitida: maximum 8, odpovědi 2\n"
+                         "  BPPV: maximum 8, odpovědi 2\n");
+}
+
+TEST(CheckCommand, SuspiciousEntriesAreWarningsInLineOrderWithStatusOne)
+{
+    const std::string path = Fixture("tool-warnings.xml");
+    const CToolRun run = Check(path);
+    EXPECT_EQ(run.m_status, 1);
+    EXPECT_EQ(run.m_err, "");
+    const std::string expected = Findings(path, {
+        "3: warning: atribut Description prvku <Vertigo> se nečte: názvy rozlišují velikost písmen, známý je "
+        "description",
+        "4: warning: diagnóza „MIGRéNA“ má stejné jméno jako „Migréna“ na řádku 3 (velikost písmen A–Z se "
+        "nerozlišuje); váhy dostane jen ta první",
+        "5: warning: diagnózu „Nikým nejmenovaná“ nejmenuje žádná váha větší než 0; ve výsledcích se nikdy neobjeví",
+        "6: warning: diagnózu „Jen nula“ nejmenuje žádná váha větší než 0; ve výsledcích se nikdy neobjeví",
+        "7: warning: otázka s jedinou odpovědí dává diagnóze „Migréna“ váhu v odpovědích 1, 2; diagnóza "
+        "nedosáhne 100 %",
+        "11: warning: justOne=„yes“ není true ani false; čte se jako false, otázka dovolí více odpovědí",
+        "12: warning: atribut Dekurz prvku <reply> se nečte: názvy rozlišují velikost písmen, známý je dekurz",
+        "12: warning: váha „-1“ je mimo rozsah 0–65535; čte se jako 65535",
+        "13: warning: váha „70000“ je mimo rozsah 0–65535; čte se jako 4464",
+        "14: warning: váha „5 kg“ není prosté číslo; čte se jako 5",
+        "15: warning: váha „+3“ není prosté číslo; čte se jako 3",
+        "15: warning: prvek <type> se nečte: názvy rozlišují velikost písmen, známý je <Type>",
+        "16: warning: prvek <Reply> se nečte: názvy rozlišují velikost písmen, známý je <reply>",
+        "17: warning: prvek <Vertigo> se na tomto místě nečte",
+        "19: warning: prvek <question> se nečte: názvy rozlišují velikost písmen, známý je <Question>",
+    });
+    ASSERT_GE(run.m_out.size(), expected.size());
+    EXPECT_EQ(run.m_out.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.m_out.substr(expected.size()),
+              "Souhrn: diagnózy 4, otázky 2, odpovědi 6, váhy 8; chyby 0, varování 15\n"
+              "  Migréna: maximum 70019, odpovědi 6\n"
+              "  MIGRéNA: maximum 0, odpovědi 0\n"
+              "  Nikým nejmenovaná: maximum 0, odpovědi 0\n"
+              "  Jen nula: maximum 0, odpovědi 1\n");
+}
+
+TEST(CheckCommand, EverySkippedEntryIsAnErrorWithStatusTwo)
+{
+    const std::string path = Fixture("tool-errors.xml");
+    const CToolRun run = Check(path);
+    EXPECT_EQ(run.m_status, 2);
+    EXPECT_EQ(run.m_err, "");
+    EXPECT_EQ(run.m_out, Findings(path, {
+        "3: error: diagnóza <Vertigo> bez atributu text se vynechá",
+        "5: error: otázka <Question> bez atributu text se vynechá",
+        "9: error: odpověď <reply> bez atributu text se vynechá",
+        "10: error: váha jmenuje diagnózu „Migréna“, která v katalogu není; nic nepřidá",
+        "10: error: odpověď „Neznámá“ nemá žádnou použitelnou váhu; vynechá se",
+        "11: error: váha <Type> bez atributu text nebo weight se vynechá",
+        "11: error: váha <Type> bez atributu text nebo weight se vynechá",
+        "15: error: odpověď „pátá“ je pátá či další odpověď otázky; okno má místo jen pro čtyři, vynechá se",
+        "17: error: otázka „Bez odpovědí“ nemá žádnou použitelnou odpověď; vynechá se",
+    }) + "Souhrn: diagnózy 1, otázky 1, odpovědi 4, váhy 4; chyby 9, varování 0\n"
+         "  BPPV: maximum 4, odpovědi 4\n");
+}
+
+// A file that does not load is reported on standard error, with the parse
+// error's line and column, by every command, and nothing else is printed.
+TEST(ToolCommands, FileThatCannotBeLoadedGivesStatusTwoOnStandardError)
+{
+    const std::string malformed = Fixture("tool-malformed.xml");
+    const std::string missing = Fixture("no-such-catalogue.xml");
+    const std::vector<std::vector<std::string>> calls = {
+        {"check", malformed}, {"show", malformed}, {"score", malformed, "1:1"}, {"check", missing},
+    };
+    for (const std::vector<std::string>& arguments : calls) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        const CToolRun run = RunTool(KELVORA_CATALOGUE_TOOL, arguments);
+        EXPECT_EQ(run.m_status, 2);
+        EXPECT_EQ(run.m_out, "");
+        EXPECT_NE(run.m_err.find(arguments[1] + ": error: Není k dispozici konfigurační soubor: " + arguments[1] +
+                                 "\n"),
+                  std::string::npos)
+            << run.m_err;
+    }
+    const CToolRun run = Check(malformed);
+    EXPECT_EQ(run.m_err.find(malformed + ": error: Error 0x"), 0u) << run.m_err;
+    EXPECT_NE(run.m_err.find(" on line 4, position 11 Reason: "), std::string::npos) << run.m_err;
+}
+
+TEST(ToolCommands, HelpForEachCommandAndUsageErrors)
+{
+    struct CCall {
+        std::vector<std::string> m_arguments;
+        int m_status;
+        std::string m_outStart; // the help on standard output, or empty
+        std::string m_errStart; // the usage on standard error, or empty
+    };
+    const std::vector<CCall> calls = {
+        {{"--help"}, 0, "Použití: kelvora-catalogue PŘÍKAZ SOUBOR", ""},
+        {{"-h"}, 0, "Použití: kelvora-catalogue PŘÍKAZ SOUBOR", ""},
+        {{"check", "--help"}, 0, "Použití: kelvora-catalogue check SOUBOR\n", ""},
+        {{"show", "--help"}, 0, "Použití: kelvora-catalogue show SOUBOR\n", ""},
+        {{"score", "--help"}, 0, "Použití: kelvora-catalogue score SOUBOR [ODPOVĚDI...]\n", ""},
+        {{}, 2, "", "Použití: kelvora-catalogue PŘÍKAZ SOUBOR"},
+        {{"lint", "a.xml"}, 2, "", "Použití: kelvora-catalogue PŘÍKAZ SOUBOR"},
+        {{"check"}, 2, "", "Použití: kelvora-catalogue check SOUBOR\n"},
+        {{"show", "a.xml", "b.xml"}, 2, "", "Použití: kelvora-catalogue show SOUBOR\n"},
+        {{"score"}, 2, "", "Použití: kelvora-catalogue score SOUBOR"},
+    };
+    for (const CCall& call : calls) {
+        std::string trace;
+        for (const std::string& argument : call.m_arguments)
+            trace += argument + " ";
+        SCOPED_TRACE(trace);
+        const CToolRun run = RunTool(KELVORA_CATALOGUE_TOOL, call.m_arguments);
+        EXPECT_EQ(run.m_status, call.m_status);
+        EXPECT_EQ(run.m_out.substr(0, call.m_outStart.size()), call.m_outStart);
+        EXPECT_EQ(run.m_err.substr(0, call.m_errStart.size()), call.m_errStart);
+        EXPECT_EQ(run.m_out.empty(), call.m_outStart.empty());
+        EXPECT_EQ(run.m_err.empty(), call.m_errStart.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kClean = KELVORA_FIXTURES "/tool-clean.xml";
+
+TEST(ShowCommand, NumbersQuestionsAndBoxesAsTheWindowShowsThem)
+{
+    const CToolRun run = RunTool(KELVORA_CATALOGUE_TOOL, {"show", kClean});
+    EXPECT_EQ(run.m_status, 0);
+    EXPECT_EQ(run.m_err, "");
+    EXPECT_EQ(run.m_out, "1. Jak dlouho záchvat trvá?  [jedna odpověď]\n"
+                         "   1) Sekundy\n"
+                         "   2) Hodiny\n"
+                         "   3) Dny\n"
+                         "   ?) ...nelze zjistit\n"
+                         "2. Co ji vyvolá?\n"
+                         "   1) Otočení na lůžku\n"
+                         "   2) Nic\n"
+                         "   ?) ...nelze zjistit\n"
+                         "3. Bolí hlava?  [jedna odpověď]\n"
+                         "   1) Ano\n"
+                         "   ?) ...nelze zjistit\n");
+}
+
+// Show lists what the questionnaire keeps: a fifth reply is not offered.
+TEST(ShowCommand, LeavesOutWhatTheLoaderSkips)
+{
+    const CToolRun run = RunTool(KELVORA_CATALOGUE_TOOL, {"show", KELVORA_FIXTURES "/tool-errors.xml"});
+    EXPECT_EQ(run.m_status, 0);
+    EXPECT_EQ(run.m_out, "1. Otázka\n"
+                         "   1) Neúplná\n"
+                         "   2) 1\n"
+                         "   3) 2\n"
+                         "   4) 3\n"
+                         "   ?) ...nelze zjistit\n");
+}
+
+// In the fixture every diagnosis has the maximum 8: Migréna 4 + 0 + 1 + 3,
+// Neuronitida 5 + 3, BPPV 6 + 2. Questions 1 and 3 are single choice.
+TEST(ScoreCommand, ClicksAsTheWindowDoesAndPrintsTheThreeLines)
+{
+    struct CCase {
+        const char* m_name;
+        std::vector<std::string> m_answers;
+        std::string m_lines;
+    };
+    const std::vector<CCase> cases = {
+        {"nothing answered", {}, "\n\n\n"},
+        {"one reply of each of two questions", {"1:1 2:1"}, "BPPV [100 %  (8/8)]\n\n\n"},
+        {"single choice keeps the last click", {"1:1,2"}, "Migréna [50 %  (4/8)]\n\n\n"},
+        {"a second click unchecks", {"1:1 1:1"}, "\n\n\n"},
+        {"multiple choice toggles each box", {"2:1 2:2 2:1"}, "Neuronitida [38 %  (3/8)]\nMigréna [13 %  (1/8)]\n\n"},
+        {"cannot tell unchecks the replies", {"2:1,2,?"}, "\n\n\n"},
+        {"a reply unchecks cannot tell", {"2:? 2:2"}, "Neuronitida [38 %  (3/8)]\nMigréna [13 %  (1/8)]\n\n"},
+        {"going back keeps the later answer", {"3:1 1:2"}, "Migréna [88 %  (7/8)]\n\n\n"},
+        {"answers split over arguments", {"1:3", "2:2", "3:1"},
+         "Neuronitida [100 %  (8/8)]\nMigréna [50 %  (4/8)]\n\n"},
+    };
+    for (const CCase& scoreCase : cases) {
+        SCOPED_TRACE(scoreCase.m_name);
+        std::vector<std::string> arguments{"score", kClean};
+        arguments.insert(arguments.end(), scoreCase.m_answers.begin(), scoreCase.m_answers.end());
+        const CToolRun run = RunTool(KELVORA_CATALOGUE_TOOL, arguments);
+        EXPECT_EQ(run.m_status, 0);
+        EXPECT_EQ(run.m_err, "");
+        EXPECT_EQ(run.m_out, scoreCase.m_lines);
+    }
+}
+
+TEST(ScoreCommand, BadAnswerIsNamedAndNothingIsScored)
+{
+    struct CCase {
+        std::string m_answers;
+        std::string m_bad;    // the answer the message must name
+        std::string m_reason; // what the message says about it
+    };
+    const std::string form = "má být otázka:odpovědi";
+    const std::vector<CCase> cases = {
+        {"x", "x", form},
+        {"1", "1", form},
+        {"1:", "1:", form},
+        {":1", ":1", form},
+        {"1:a", "1:a", form},
+        {"1:1,,2", "1:1,,2", form},
+        {"1:2,", "1:2,", form},
+        {"-1:1", "-1:1", form},
+        {"+1:1", "+1:1", form},
+        {"1:1 2:1-2", "2:1-2", form},
+        {"99999999999:1", "99999999999:1", form},
+        {"0:1", "0:1", "otázka 0 v dotazníku není (otázky: 1 až 3)"},
+        {"4:1", "4:1", "otázka 4 v dotazníku není (otázky: 1 až 3)"},
+        {"1:0", "1:0", "otázka 1 nemá odpověď 0 (odpovědi: 1 až 3 a ?)"},
+        {"1:1 3:2", "3:2", "otázka 3 nemá odpověď 2 (odpovědi: jen 1 a ?)"},
+        {"2:3", "2:3", "otázka 2 nemá odpověď 3 (odpovědi: 1 až 2 a ?)"},
+    };
+    for (const CCase& badCase : cases) {
+        SCOPED_TRACE(badCase.m_answers);
+        const CToolRun run = RunTool(KELVORA_CATALOGUE_TOOL, {"score", kClean, badCase.m_answers});
+        EXPECT_EQ(run.m_status, 2);
+        EXPECT_EQ(run.m_out, "");
+        EXPECT_EQ(run.m_err.find("kelvora-catalogue: chybná odpověď „" + badCase.m_bad + "“: " + badCase.m_reason), 0u)
+            << run.m_err;
+    }
+}
+
+TEST(ToolCommands, CatalogueWithoutQuestionsIsEmptyButNoFailure)
+{
+    CTempDir dir;
+    const std::string path = dir.Write("empty.xml", "<?xml version=\"1.0\"?>\n<Katalog/>\n");
+    const CToolRun check = RunTool(KELVORA_CATALOGUE_TOOL, {"check", path});
+    EXPECT_EQ(check.m_status, 1);
+    EXPECT_EQ(check.m_out, path + ":1: warning: katalog nemá žádnou použitelnou otázku; dotazník zůstane prázdný\n"
+                                  "Souhrn: diagnózy 0, otázky 0, odpovědi 0, váhy 0; chyby 0, varování 1\n");
+    const CToolRun show = RunTool(KELVORA_CATALOGUE_TOOL, {"show", path});
+    EXPECT_EQ(show.m_status, 0);
+    EXPECT_EQ(show.m_out, "");
+    const CToolRun none = RunTool(KELVORA_CATALOGUE_TOOL, {"score", path});
+    EXPECT_EQ(none.m_status, 0);
+    EXPECT_EQ(none.m_out, "\n\n\n");
+    const CToolRun score = RunTool(KELVORA_CATALOGUE_TOOL, {"score", path, "1:1"});
+    EXPECT_EQ(score.m_status, 2);
+    EXPECT_EQ(score.m_err, "kelvora-catalogue: chybná odpověď „1:1“: otázka 1 v dotazníku není (otázky: žádné)\n");
+}
+
+} // namespace

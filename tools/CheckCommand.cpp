@@ -1,0 +1,202 @@
+#include "CatalogueListener.h"
+#include "CheckReport.h"
+#include "Commands.h"
+#include "DocumentLint.h"
+#include "Scoring.h"
+#include "ToolCatalogue.h"
+
+#include <iostream>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::string SkipText(CatalogueSkip what, const std::string& detail)
+{
+    switch (what) {
+    case CatalogueSkip::DiagnosisWithoutText:
+        return "diagnóza <Vertigo> bez atributu text se vynechá";
+    case CatalogueSkip::QuestionWithoutText:
+        return "otázka <Question> bez atributu text se vynechá";
+    case CatalogueSkip::ReplyWithoutText:
+        return "odpověď <reply> bez atributu text se vynechá";
+    case CatalogueSkip::TypeWithoutTextOrWeight:
+        return "váha <Type> bez atributu text nebo weight se vynechá";
+    case CatalogueSkip::TypeNamingNoDiagnosis:
+        return "váha jmenuje diagnózu " + Quoted(detail) + ", která v katalogu není; nic nepřidá";
+    case CatalogueSkip::ReplyWithoutWeight:
+        return "odpověď " + Quoted(detail) + " nemá žádnou použitelnou váhu; vynechá se";
+    case CatalogueSkip::QuestionWithoutReply:
+        return "otázka " + Quoted(detail) + " nemá žádnou použitelnou odpověď; vynechá se";
+    case CatalogueSkip::ReplyBeyondFourth:
+        return "odpověď " + Quoted(detail) +
+               " je pátá či další odpověď otázky; okno má místo jen pro čtyři, vynechá se";
+    }
+    return detail;
+}
+
+// Hears the loader: its skips are errors, and the lines of what it keeps let
+// the checks of the model point into the file.
+class CLoadListener : public ICatalogueListener {
+public:
+    explicit CLoadListener(CCheckReport& report) : m_report(report) {}
+
+    void OnSkipped(CatalogueSkip what, int line, const std::string& detail) override
+    {
+        m_report.AddError(line, SkipText(what, detail));
+    }
+
+    void OnAdded(CatalogueItem what, int line) override
+    {
+        if (what == CatalogueItem::Diagnosis)
+            m_diagnosisLines.push_back(line);
+        else
+            m_questionLines.push_back(line);
+    }
+
+    std::vector<int> m_diagnosisLines;
+    std::vector<int> m_questionLines;
+
+private:
+    CCheckReport& m_report;
+};
+
+// Whether a weight of reply names diagnosis; with positiveOnly, a weight above 0.
+bool Names(const CReply& reply, int diagnosis, bool positiveOnly)
+{
+    for (int e = 0; e < reply.m_weights.GetCount(); ++e) {
+        const std::uint32_t entry = reply.m_weights.GetAt(e);
+        if (static_cast<int>(DiagnosisOfEntry(entry)) == diagnosis && (!positiveOnly || WeightOfEntry(entry) > 0))
+            return true;
+    }
+    return false;
+}
+
+int RepliesNaming(const CQuestionArray& questions, int diagnosis)
+{
+    int count = 0;
+    for (int q = 0; q < questions.GetCount(); ++q) {
+        const CQuestion& question = questions.GetAt(q);
+        for (int r = 0; r < question.m_replies.GetCount(); ++r)
+            count += Names(question.m_replies.GetAt(r), diagnosis, false) ? 1 : 0;
+    }
+    return count;
+}
+
+class CModelLint {
+public:
+    CModelLint(const CCatalogue& catalogue, const CLoadListener& lines, CCheckReport& report)
+        : m_catalogue(catalogue), m_lines(lines), m_report(report)
+    {
+    }
+
+    void Run()
+    {
+        const std::set<int> duplicates = LintDuplicateNames();
+        LintUnnamedDiagnoses(duplicates);
+        for (int q = 0; q < m_catalogue.m_questions.GetCount(); ++q) {
+            if (m_catalogue.m_questions.GetAt(q).m_justOne)
+                LintSingleChoice(q);
+        }
+    }
+
+private:
+    // A later name equal to an earlier one under the loader's comparison never
+    // receives a weight.
+    std::set<int> LintDuplicateNames()
+    {
+        std::set<int> duplicates;
+        const CDiagnosisArray& diagnoses = m_catalogue.m_diagnoses;
+        for (int later = 0; later < diagnoses.GetCount(); ++later) {
+            const std::string& name = diagnoses.GetAt(later).m_name;
+            const int first = m_catalogue.FindDiagnosis(name.c_str());
+            if (first == later)
+                continue;
+            duplicates.insert(later);
+            m_report.AddWarning(DiagnosisLine(later),
+                                "diagnóza " + Quoted(name) + " má stejné jméno jako " +
+                                    Quoted(diagnoses.GetAt(first).m_name) + " na řádku " +
+                                    std::to_string(DiagnosisLine(first)) +
+                                    " (velikost písmen A–Z se nerozlišuje); váhy dostane jen ta první");
+        }
+        return duplicates;
+    }
+
+    void LintUnnamedDiagnoses(const std::set<int>& duplicates)
+    {
+        for (int d = 0; d < m_catalogue.m_diagnoses.GetCount(); ++d) {
+            if (m_catalogue.m_diagnoses.GetAt(d).m_maxScore == 0 && !duplicates.count(d))
+                m_report.AddWarning(DiagnosisLine(d), "diagnózu " + Quoted(m_catalogue.m_diagnoses.GetAt(d).m_name) +
+                                                          " nejmenuje žádná váha větší než 0; "
+                                                          "ve výsledcích se nikdy neobjeví");
+        }
+    }
+
+    // Only one reply of a single-choice question can be checked, so weights
+    // that several of its replies give one diagnosis keep it below 100 %.
+    void LintSingleChoice(int q)
+    {
+        const CQuestion& question = m_catalogue.m_questions.GetAt(q);
+        for (int d = 0; d < m_catalogue.m_diagnoses.GetCount(); ++d) {
+            std::vector<int> naming;
+            for (int r = 0; r < question.m_replies.GetCount(); ++r) {
+                if (Names(question.m_replies.GetAt(r), d, true))
+                    naming.push_back(r + 1);
+            }
+            if (naming.size() < 2)
+                continue;
+            std::string replies = std::to_string(naming[0]);
+            for (std::size_t i = 1; i < naming.size(); ++i)
+                replies += ", " + std::to_string(naming[i]);
+            m_report.AddWarning(m_lines.m_questionLines.at(static_cast<std::size_t>(q)),
+                                "otázka s jedinou odpovědí dává diagnóze " +
+                                    Quoted(m_catalogue.m_diagnoses.GetAt(d).m_name) + " váhu v odpovědích " +
+                                    replies + "; diagnóza nedosáhne 100 %");
+        }
+    }
+
+    int DiagnosisLine(int d) const { return m_lines.m_diagnosisLines.at(static_cast<std::size_t>(d)); }
+
+    const CCatalogue& m_catalogue;
+    const CLoadListener& m_lines;
+    CCheckReport& m_report;
+};
+
+void PrintSummary(const CCatalogue& catalogue, const CCheckReport& report)
+{
+    int replies = 0;
+    int weights = 0;
+    for (int q = 0; q < catalogue.m_questions.GetCount(); ++q) {
+        const CQuestion& question = catalogue.m_questions.GetAt(q);
+        replies += question.m_replies.GetCount();
+        for (int r = 0; r < question.m_replies.GetCount(); ++r)
+            weights += question.m_replies.GetAt(r).m_weights.GetCount();
+    }
+    std::cout << "Souhrn: diagnózy " << catalogue.m_diagnoses.GetCount() << ", otázky "
+              << catalogue.m_questions.GetCount() << ", odpovědi " << replies << ", váhy " << weights << "; chyby "
+              << report.ErrorCount() << ", varování " << report.WarningCount() << '\n';
+    for (int d = 0; d < catalogue.m_diagnoses.GetCount(); ++d) {
+        const CDiagnosis& diagnosis = catalogue.m_diagnoses.GetAt(d);
+        std::cout << "  " << diagnosis.m_name << ": maximum " << diagnosis.m_maxScore << ", odpovědi "
+                  << RepliesNaming(catalogue.m_questions, d) << '\n';
+    }
+}
+
+} // namespace
+
+int RunCheck(const std::string& path)
+{
+    CCheckReport report;
+    CLoadListener listener(report);
+    CCatalogue catalogue;
+    if (!LoadToolCatalogue(path, catalogue, &listener))
+        return 2;
+    ComputeMaxima(catalogue.m_questions, catalogue.m_diagnoses);
+    CModelLint(catalogue, listener, report).Run();
+    if (catalogue.m_questions.GetCount() == 0)
+        report.AddWarning(1, "katalog nemá žádnou použitelnou otázku; dotazník zůstane prázdný");
+    LintDocument(path, report);
+    report.Print(std::cout, path);
+    PrintSummary(catalogue, report);
+    return report.ExitStatus();
+}

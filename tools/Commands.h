@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The tool's commands; each returns the process exit status.
+int RunCheck(const std::string& path);
+int RunShow(const std::string& path);
+int RunScore(const std::string& path, const std::vector<std::string>& answers);

@@ -1,0 +1,102 @@
+// kelvora-catalogue: shows catalogue authors what the questionnaire makes of
+// their file, since the questionnaire itself skips silently what it cannot use.
+
+#include "Commands.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "Použití: kelvora-catalogue PŘÍKAZ SOUBOR [...]\n"
+    "Nástroj pro autory katalogu otázek (questions.xml) Kelvory.\n"
+    "\n"
+    "Příkazy:\n"
+    "  check SOUBOR           vypíše vše, co se při načtení vynechá nebo je podezřelé\n"
+    "  show SOUBOR            vypíše dotazník jako očíslovaný text\n"
+    "  score SOUBOR ODPOVĚDI  odpoví na dotazník a vypíše tři řádky výsledku\n"
+    "\n"
+    "Nápověda k příkazu: kelvora-catalogue PŘÍKAZ --help\n";
+
+const char kCheckHelp[] =
+    "Použití: kelvora-catalogue check SOUBOR\n"
+    "Načte katalog stejně jako dotazník a vypíše každou vynechanou nebo podezřelou\n"
+    "položku na jeden řádek ve tvaru SOUBOR:ŘÁDEK: error|warning: text,\n"
+    "pak souhrn: počty a u každé diagnózy její maximum a počet odpovědí, které ji jmenují.\n"
+    "\n"
+    "Návratový kód: 0 bez nálezu, 1 jen varování, 2 chyby nebo soubor nelze načíst.\n";
+
+const char kShowHelp[] =
+    "Použití: kelvora-catalogue show SOUBOR\n"
+    "Vypíše dotazník tak, jak ho prochází okno: otázky 1 až N, odpovědi 1 až 4,\n"
+    "\"?\" pro pole ...nelze zjistit; otázka s jedinou odpovědí je označena.\n"
+    "\n"
+    "Návratový kód: 0, nebo 2, když soubor nelze načíst.\n";
+
+const char kScoreHelp[] =
+    "Použití: kelvora-catalogue score SOUBOR [ODPOVĚDI...]\n"
+    "Odpoví na dotazník stejnými kroky jako okno a vypíše tři řádky výsledku\n"
+    "(i prázdné), každý na jednom řádku.\n"
+    "\n"
+    "ODPOVĚDI mají tvar otázka:pole, například: 1:2 3:1,3 5:?\n"
+    "Otázky i odpovědi se počítají od 1, \"?\" je pole ...nelze zjistit. Každé uvedené\n"
+    "pole je jedno kliknutí, v uvedeném pořadí, od nového rozhovoru: kliknutí pole\n"
+    "přepne a platí pravidla jediné odpovědi a pole ...nelze zjistit.\n"
+    "\n"
+    "Návratový kód: 0, nebo 2 při chybné odpovědi či když soubor nelze načíst.\n";
+
+bool IsHelp(const std::string& argument)
+{
+    return argument == "--help" || argument == "-h";
+}
+
+// The help of a command; none for a word that names no command.
+const char* CommandHelp(const std::string& command)
+{
+    if (command == "check")
+        return kCheckHelp;
+    if (command == "show")
+        return kShowHelp;
+    if (command == "score")
+        return kScoreHelp;
+    return nullptr;
+}
+
+int Usage()
+{
+    std::cerr << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty())
+        return Usage();
+    if (IsHelp(arguments[0])) {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::string& command = arguments[0];
+    const char* help = CommandHelp(command);
+    if (!help)
+        return Usage();
+    if (arguments.size() >= 2 && IsHelp(arguments[1])) {
+        std::cout << help;
+        return 0;
+    }
+    if (arguments.size() < 2 || (command != "score" && arguments.size() != 2)) {
+        std::cerr << help;
+        return 2;
+    }
+    const std::string& path = arguments[1];
+    if (command == "check")
+        return RunCheck(path);
+    if (command == "show")
+        return RunShow(path);
+    return RunScore(path, std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+}

@@ -1,0 +1,24 @@
+#include "Commands.h"
+#include "ToolCatalogue.h"
+
+#include <iostream>
+
+// The questionnaire as the window walks it: questions numbered as its
+// counter counts them, replies as its boxes stand, the cannot-tell box last.
+int RunShow(const std::string& path)
+{
+    CCatalogue catalogue;
+    if (!LoadToolCatalogue(path, catalogue))
+        return 2;
+    for (int q = 0; q < catalogue.m_questions.GetCount(); ++q) {
+        const CQuestion& question = catalogue.m_questions.GetAt(q);
+        std::cout << q + 1 << ". " << question.m_text;
+        if (question.m_justOne)
+            std::cout << "  [jedna odpověď]";
+        std::cout << '\n';
+        for (int r = 0; r < question.m_replies.GetCount(); ++r)
+            std::cout << "   " << r + 1 << ") " << question.m_replies.GetAt(r).m_text << '\n';
+        std::cout << "   ?) " << kCannotTellText << '\n';
+    }
+    return 0;
+}
