@@ -6,12 +6,18 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <signal.h>
 
 namespace {
 
 constexpr int kLockWaitMs = 5000;
+// A lock whose owner died on this machine is taken over at once. A save never
+// holds the lock for minutes, even on the largest archive, so a lock older
+// than this was left by a save that died on another machine sharing the
+// directory.
+constexpr std::chrono::minutes kStaleLockTime(5);
 // QSaveFile names its temporary file after the target: "<name>." and six letters.
 constexpr int kTemporarySuffixLength = 6;
 
@@ -20,18 +26,22 @@ bool IsProcessAlive(qint64 pid)
     return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// When the lock file was left by a save on this machine whose process is
-// gone: the time that save took the lock.
+// When the lock file was left by a save that died: the time that save took
+// the lock.
 std::optional<QDateTime> DeadSaveStart(const QString& lockPath)
 {
     QLockFile previous(lockPath);
     qint64 pid = 0;
     QString hostName;
     QString application;
-    if (!previous.getLockInfo(&pid, &hostName, &application) || hostName != QSysInfo::machineHostName() ||
-        IsProcessAlive(pid))
+    if (!previous.getLockInfo(&pid, &hostName, &application))
         return std::nullopt;
-    return QFileInfo(lockPath).lastModified();
+    const QDateTime taken = QFileInfo(lockPath).lastModified();
+    const bool dead = hostName == QSysInfo::machineHostName()
+                          ? !IsProcessAlive(pid)
+                          : taken.msecsTo(QDateTime::currentDateTime()) >
+                                std::chrono::milliseconds(kStaleLockTime).count();
+    return dead ? std::optional<QDateTime>(taken) : std::nullopt;
 }
 
 bool IsTemporaryName(const QString& name, const QString& archiveName)
@@ -63,8 +73,7 @@ void RemoveTemporaryFiles(const QString& archive, const QDateTime& since)
 
 CArchiveLock::CArchiveLock(const QString& archive) : m_archive(archive), m_lock(archive + ".lock")
 {
-    // Only a dead owner makes a lock stale: a save of a large archive may take long.
-    m_lock.setStaleLockTime(0);
+    m_lock.setStaleLockTime(kStaleLockTime);
 }
 
 bool CArchiveLock::Acquire()

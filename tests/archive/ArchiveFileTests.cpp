@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -111,6 +112,34 @@ TEST(ArchiveFile, RemovesTheTemporaryFilesOfACrashedSaveAndNothingElse)
     EXPECT_EQ(DirectoryEntries(directory.Root()),
               std::set<std::string>({"archiv.xml", "archiv.xml.backup", "archiv.xml.old", "archiv.xml.state"}));
     EXPECT_EQ(CountArchiveRecords(directory.Archive()), 2);
+}
+
+// A copy on another machine sharing the directory died while saving: its
+// lock names that machine, and nothing here can tell whether it still runs.
+TEST(ArchiveFile, AnOldLockOfAnotherMachineIsTakenOverWithItsTemporaryFiles)
+{
+    CArchiveDirectory directory;
+    ASSERT_TRUE(SaveRecord(directory.Archive(), "A"));
+    const std::string lockPath = directory.Path("archiv.xml.lock");
+    ASSERT_EQ(RunInChild([&] {
+                  QLockFile lock(QString::fromStdString(lockPath));
+                  if (!lock.tryLock())
+                      return 1;
+                  _exit(0);
+              }),
+              0);
+    std::string lock = CTempDir::Read(lockPath);
+    const std::size_t hostStart = lock.find('\n', lock.find('\n') + 1) + 1;
+    lock.replace(hostStart, lock.find('\n', hostStart) - hostStart, "jina-ordinace");
+    directory.Write("archiv.xml.lock", lock);
+    directory.Write("archiv.xml.ZbTmpQ", "<?xml");
+    const timespec longAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, lockPath.c_str(), longAgo, 0), 0);
+
+    ASSERT_TRUE(SaveRecord(directory.Archive(), "B"));
+
+    EXPECT_EQ(CountArchiveRecords(directory.Archive()), 2);
+    EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml", "archiv.xml.state"}));
 }
 
 pid_t StartSave(const std::string& path, const std::string& id)
