@@ -67,9 +67,8 @@ private:
 
 // Entity declarations open external reads and expansion bombs; neither of the
 // program's files needs them, so any declaration ends the parse.
-void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+void RefuseDeclaration(xmlParserCtxtPtr parser)
 {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
     auto* state = static_cast<CParseState*>(parser->_private);
     if (!state->refused) {
         state->error = {XML_ERR_ENTITY_PROCESSING, parser->input ? parser->input->line : 0,
@@ -78,6 +77,16 @@ void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
         state->refused = true;
     }
     xmlStopParser(parser);
+}
+
+void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    RefuseDeclaration(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void RefuseUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    RefuseDeclaration(static_cast<xmlParserCtxtPtr>(context));
 }
 
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
@@ -176,6 +185,7 @@ bool ParseXml(CXmlInput& input, const xmlSAXHandler* sax, void* user, xmlDocPtr*
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
     parser->_private = &state;
     parser->sax->entityDecl = RefuseEntityDeclaration;
+    parser->sax->unparsedEntityDecl = RefuseUnparsedEntityDeclaration;
 
     xmlParseDocument(parser.get());
 

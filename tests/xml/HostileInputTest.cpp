@@ -66,6 +66,12 @@ const CHostileFile kHostileFiles[] = {
                                                Secret(dir) + "\"> %p;]>\n<r/>\n");
      },
      "entity declarations are not allowed"},
+    {"unparsed entity",
+     [](const CTempDir& dir) {
+         return dir.Write("unparsed.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!NOTATION n SYSTEM \"n\">"
+                                             "<!ENTITY u SYSTEM \"" + Secret(dir) + "\" NDATA n>]>\n<r/>\n");
+     },
+     "entity declarations are not allowed"},
     {"billion laughs",
      [](const CTempDir& dir) {
          return dir.Write("laughs.xml", CTempDir::Read(KELVORA_FIXTURES "/billion-laughs.xml"));
