@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -13,6 +14,11 @@
 namespace {
 
 constexpr int kLockWaitMs = 5000;
+constexpr int kLockRetryMs = 250;
+// A save writes its details into the lock file right after creating it; a
+// lock file still empty after this long was left by a save killed between
+// the two, and nothing else would ever take it over before it is minutes old.
+constexpr std::chrono::seconds kUnfinishedLockAge(2);
 // A lock whose owner died on this machine is taken over at once. A save never
 // holds the lock for minutes, even on the largest archive, so a lock older
 // than this was left by a save that died on another machine sharing the
@@ -28,19 +34,35 @@ bool IsProcessAlive(qint64 pid)
 
 // When the lock file was left by a save that died: the time that save took
 // the lock.
+bool IsOlderThan(const QDateTime& time, std::chrono::milliseconds age)
+{
+    return time.msecsTo(QDateTime::currentDateTime()) > age.count();
+}
+
+// The details a save wrote into its lock file; none when it holds none.
+bool ReadLockOwner(const QString& lockPath, qint64& pid, QString& hostName)
+{
+    QString application;
+    return QLockFile(lockPath).getLockInfo(&pid, &hostName, &application);
+}
+
+// When the lock file was left by a save that died: the time that save took
+// the lock.
 std::optional<QDateTime> DeadSaveStart(const QString& lockPath)
 {
-    QLockFile previous(lockPath);
+    const QFileInfo lockFile(lockPath);
+    if (!lockFile.exists())
+        return std::nullopt;
+    const QDateTime taken = lockFile.lastModified();
     qint64 pid = 0;
     QString hostName;
-    QString application;
-    if (!previous.getLockInfo(&pid, &hostName, &application))
-        return std::nullopt;
-    const QDateTime taken = QFileInfo(lockPath).lastModified();
-    const bool dead = hostName == QSysInfo::machineHostName()
-                          ? !IsProcessAlive(pid)
-                          : taken.msecsTo(QDateTime::currentDateTime()) >
-                                std::chrono::milliseconds(kStaleLockTime).count();
+    bool dead;
+    if (!ReadLockOwner(lockPath, pid, hostName))
+        dead = IsOlderThan(taken, kUnfinishedLockAge);
+    else if (hostName == QSysInfo::machineHostName())
+        dead = !IsProcessAlive(pid);
+    else
+        dead = IsOlderThan(taken, kStaleLockTime);
     return dead ? std::optional<QDateTime>(taken) : std::nullopt;
 }
 
@@ -78,12 +100,23 @@ CArchiveLock::CArchiveLock(const QString& archive) : m_archive(archive), m_lock(
 
 bool CArchiveLock::Acquire()
 {
-    const std::optional<QDateTime> deadSaveStart = DeadSaveStart(m_lock.fileName());
-    if (!m_lock.tryLock(kLockWaitMs))
-        return false;
-    if (deadSaveStart)
-        RemoveTemporaryFiles(m_archive, *deadSaveStart);
-    return true;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const std::optional<QDateTime> deadSaveStart = DeadSaveStart(m_lock.fileName());
+        qint64 pid = 0;
+        QString hostName;
+        // QLockFile takes over a lock whose owner it can name; an empty one it must be told of.
+        if (deadSaveStart && !ReadLockOwner(m_lock.fileName(), pid, hostName))
+            m_lock.removeStaleLockFile();
+        if (m_lock.tryLock(kLockRetryMs)) {
+            if (deadSaveStart)
+                RemoveTemporaryFiles(m_archive, *deadSaveStart);
+            return true;
+        }
+        if (m_lock.error() != QLockFile::LockFailedError || waited.elapsed() >= kLockWaitMs)
+            return false;
+    }
 }
 
 bool CArchiveLock::Refused() const

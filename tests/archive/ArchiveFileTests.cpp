@@ -142,6 +142,39 @@ TEST(ArchiveFile, AnOldLockOfAnotherMachineIsTakenOverWithItsTemporaryFiles)
     EXPECT_EQ(DirectoryEntries(directory.Root()), std::set<std::string>({"archiv.xml", "archiv.xml.state"}));
 }
 
+// A save killed between creating its lock file and writing into it leaves the
+// file empty; the next save must not wait minutes for it to grow old.
+TEST(ArchiveFile, ALockFileLeftEmptyByAKilledSaveIsTakenOver)
+{
+    CArchiveDirectory directory;
+    ASSERT_TRUE(SaveRecord(directory.Archive(), "A"));
+    const std::string lockPath = directory.Write("archiv.xml.lock", "");
+    const timespec secondsAgo[2] = {{time(nullptr) - 10, 0}, {time(nullptr) - 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, lockPath.c_str(), secondsAgo, 0), 0);
+
+    ASSERT_TRUE(SaveRecord(directory.Archive(), "B"));
+
+    EXPECT_EQ(CountArchiveRecords(directory.Archive()), 2);
+    EXPECT_FALSE(std::filesystem::exists(lockPath));
+}
+
+TEST(ArchiveFile, AnEmptyLockFileJustMadeIsLeftToTheSaveThatIsWritingIt)
+{
+    CArchiveDirectory directory;
+    ASSERT_TRUE(SaveRecord(directory.Archive(), "A"));
+    const std::string before = CTempDir::Read(directory.Archive());
+    directory.Write("archiv.xml.lock", "");
+    std::thread keepFresh([&] {
+        for (int i = 0; i < 60; ++i) {
+            utimensat(AT_FDCWD, directory.Path("archiv.xml.lock").c_str(), nullptr, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    EXPECT_FALSE(SaveRecord(directory.Archive(), "B"));
+    keepFresh.join();
+    EXPECT_EQ(CTempDir::Read(directory.Archive()), before);
+}
+
 pid_t StartSave(const std::string& path, const std::string& id)
 {
     const pid_t child = fork();
