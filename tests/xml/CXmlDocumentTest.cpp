@@ -231,3 +231,28 @@ TEST(CXmlDocument, DoctypeWithoutEntityDeclarationsIsAccepted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CXmlDocument, ListsChildElementsNamesAndAttributeNamesInDocumentOrder)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXml("<root><b z=\"1\" a=\"2\"/>text<!--c--><Reply/><x:n xmlns:x=\"u\"/></root>", true));
+    CXmlElement root;
+    ASSERT_TRUE(document.GetDocumentElement(root));
+    std::vector<CXmlNode> children;
+    ASSERT_TRUE(document.GetChildElements(root, children));
+    ASSERT_EQ(children.size(), 2u);
+    std::string name;
+    ASSERT_TRUE(document.GetNodeName(children[1], name));
+    EXPECT_EQ(name, "Reply");
+    std::vector<std::string> attributes;
+    ASSERT_TRUE(document.GetAttributeNames(children[0], attributes));
+    EXPECT_EQ(attributes, (std::vector<std::string>{"z", "a"}));
+
+    document.Close();
+    EXPECT_FALSE(document.GetChildElements(root, children));
+    EXPECT_FALSE(document.GetNodeName(children[1], name));
+}
+
+} // namespace
