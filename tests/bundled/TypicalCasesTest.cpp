@@ -753,8 +753,10 @@ const std::vector<CTypicalCase> kCases = {
       "age.old"}},
 };
 
-// Case histories that the history alone cannot settle (the questionnaire has no reply
-// that tells them apart): the diagnosis must stay among the three result lines.
+// Case histories that on the history look like a neighbouring diagnosis (AICA stroke like
+// labyrinthitis, isolated-vertigo stroke like neuritis, vestibular migraine with positional
+// or ear symptoms like BPPV or Ménière's disease): the diagnosis must stay among the three
+// result lines.
 const std::vector<CTypicalCase> kAmbiguousCases = {
     // Benigní polohové vertigo (BPPV)
     {"bppv horizontal, minute-long, turning in bed", "Benigní polohové vertigo (BPPV)",
