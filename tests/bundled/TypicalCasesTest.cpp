@@ -1,6 +1,7 @@
 // The bundled catalogue answered as the textbook patient of each diagnosis,
 // the pairs that are easy to confuse, and atypical but realistic
-// presentations: each must rank its diagnosis first.
+// presentations: each must rank its diagnosis first; case histories that the
+// history cannot settle must keep it among the three result lines.
 
 #include "CInterview.h"
 #include "Catalogue.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,6 +373,418 @@ const std::vector<CTypicalCase> kCases = {
      {"sensation.unsteady", "course.chronic", "hearing.slow", "age.old", "worse.dark"}},
     {"vs fullness tinnitus", "Vestibulární schwannom (neurinom)",
      {"hearing.slow", "tinnitus.constant", "ear.fullness"}},
+    // Case histories as their physician would answer them: only what the history records,
+    // often incomplete, with the findings that rarely point anywhere (normal neurological
+    // status, normal hearing, vomiting) ticked as they come.
+    // Benigní polohové vertigo (BPPV)
+    {"bppv horizontal geotropic, vomiting", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "nausea.vomiting", "hearing.normal",
+      "age.middle", "exam.positional"}},
+    {"bppv elderly getting out of bed, on antihypertensives", "Benigní polohové vertigo (BPPV)",
+     {"sensation.unsteady", "course.attacks", "duration.seconds", "trigger.lying", "provoke.standup", "age.old",
+      "vascular.risk", "history.antihypertensive", "exam.positional"}},
+    {"bppv after head trauma, sparse", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "trigger.lying", "trigger.tilt", "onset.trauma", "exam.positional"}},
+    {"bppv duration unknown, latency and fatigue", "Benigní polohové vertigo (BPPV)",
+     {"course.attacks", "trigger.lying", "short.latency", "short.fatigue", "nausea.only"}},
+    {"bppv elderly hypertensive, spinning in bed", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "age.old", "vascular.risk",
+      "hearing.normal", "nausea.only"}},
+    {"bppv minutes of residual dizziness, elderly", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.minutes", "trigger.lying", "nausea.vomiting", "age.old",
+      "neuro.none"}},
+    {"bppv minutes, bending, young, neuro normal", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.minutes", "trigger.tilt", "trigger.lying", "hearing.normal",
+      "neuro.none", "age.young"}},
+    {"bppv in bed, head motion, neuro normal, hypertensive", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "trigger.lying", "worse.headmove", "neuro.none", "vascular.risk", "age.old",
+      "nausea.only", "exam.positional"}},
+    {"bppv with anxiety and visual dizziness between attacks", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "sensation.rocking", "course.attacks", "duration.seconds", "trigger.lying", "trigger.tilt",
+      "history.anxiety", "nausea.only"}},
+    {"bppv elderly diabetic, neuro normal, no exam", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "age.old", "vascular.risk",
+      "neuro.none", "nausea.vomiting"}},
+    {"bppv elderly faint-like on getting up", "Benigní polohové vertigo (BPPV)",
+     {"sensation.unsteady", "sensation.faint", "course.attacks", "duration.seconds", "trigger.lying",
+      "provoke.standup", "age.old", "exam.positional"}},
+    {"bppv recurrent, noisy worse lists", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "trigger.tilt", "worse.headmove",
+      "worse.stress", "nausea.vomiting", "hearing.normal", "neuro.none", "age.middle"}},
+    {"bppv post-operative, vomiting, unsteady", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "sensation.unsteady", "course.attacks", "duration.seconds", "trigger.lying", "worse.headmove",
+      "nausea.vomiting", "age.old", "hearing.normal", "neuro.none", "exam.positional"}},
+    {"bppv migraineur, vomiting, photophobic in attack", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "trigger.tilt", "migraine.history",
+      "nausea.vomiting", "age.young", "exam.positional"}},
+    // Ménièrova choroba
+    {"meniere early, fullness only", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "trigger.none", "ear.fullness", "nausea.vomiting",
+      "age.middle"}},
+    {"meniere with migraine history", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "hearing.fluctuating", "tinnitus.fluctuating",
+      "ear.fullness", "migraine.history", "nausea.vomiting", "tests.audiogram"}},
+    {"meniere elderly hypertensive", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "hearing.fluctuating", "tinnitus.fluctuating",
+      "nausea.vomiting", "age.old", "vascular.risk"}},
+    {"meniere sparse ear triad", "Ménièrova choroba",
+     {"duration.hours", "hearing.fluctuating", "tinnitus.fluctuating", "ear.fullness"}},
+    {"meniere audiogram, hearing not noticed", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "trigger.none", "tinnitus.fluctuating", "nausea.vomiting",
+      "tests.audiogram", "age.middle"}},
+    {"meniere young, audiogram, neuro normal", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "tinnitus.fluctuating", "tests.audiogram", "age.young",
+      "neuro.none", "nausea.vomiting"}},
+    {"meniere stress and migraine family", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "hearing.fluctuating", "ear.fullness", "worse.stress",
+      "migraine.family", "nausea.vomiting", "neuro.none"}},
+    {"meniere long attacks", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.days", "hearing.fluctuating", "tinnitus.fluctuating",
+      "ear.fullness", "nausea.vomiting"}},
+    {"meniere bilateral-ish, unsteady between attacks", "Ménièrova choroba",
+     {"sensation.spin", "sensation.unsteady", "course.attacks", "duration.hours", "hearing.fluctuating",
+      "tinnitus.fluctuating", "ear.fullness", "age.old"}},
+    {"meniere hearing not asked, fullness and tinnitus", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "tinnitus.fluctuating", "ear.fullness", "neuro.none",
+      "hearing.normal"}},
+    {"meniere case report, normal neuro and mri", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "trigger.none", "hearing.fluctuating",
+      "tinnitus.fluctuating", "ear.fullness", "nausea.vomiting", "neuro.none", "age.middle"}},
+    {"meniere with stress trigger and unsteady between", "Ménièrova choroba",
+     {"sensation.spin", "sensation.unsteady", "course.attacks", "duration.hours", "worse.stress",
+      "hearing.fluctuating", "tinnitus.fluctuating"}},
+    // Vestibulární migréna
+    {"vm without headache, photophobia, head motion", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.hours", "provoke.visual", "worse.headmove", "migraine.history",
+      "migraine.motion", "attack.photophobia", "hearing.normal", "age.young", "nausea.only"}},
+    {"vm short attacks with aura", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.minutes", "attack.headache", "attack.aura", "migraine.history",
+      "age.young", "hearing.normal"}},
+    {"vm with ear fullness", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.hours", "ear.fullness", "migraine.history", "attack.headache",
+      "attack.photophobia", "hearing.normal", "age.young"}},
+    {"vm perimenopausal, days-long rocking", "Vestibulární migréna",
+     {"sensation.rocking", "course.attacks", "duration.days", "migraine.history", "attack.photophobia",
+      "worse.stress", "age.middle"}},
+    {"vm sparse", "Vestibulární migréna",
+     {"course.attacks", "migraine.history", "attack.photophobia", "hearing.normal"}},
+    {"vm positional short attacks", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "migraine.history", "attack.headache",
+      "attack.photophobia", "age.young", "hearing.normal"}},
+    {"vm neuro normal, hours, headache", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.hours", "trigger.none", "migraine.history", "attack.headache",
+      "neuro.none", "hearing.normal", "nausea.vomiting", "age.young"}},
+    {"vm childhood-type, minutes, motion sickness", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.minutes", "migraine.family", "migraine.motion", "age.young",
+      "hearing.normal", "neuro.none"}},
+    {"vm elderly, late-life", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.hours", "migraine.history", "attack.photophobia", "age.old",
+      "vascular.risk", "hearing.normal", "neuro.none"}},
+    {"vm spontaneous, head motion, no headache, phonophobia", "Vestibulární migréna",
+     {"sensation.rocking", "sensation.spin", "course.attacks", "duration.hours", "trigger.none", "worse.headmove",
+      "migraine.history", "attack.photophobia", "neuro.none"}},
+    {"vm with fluctuating tinnitus", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.hours", "tinnitus.fluctuating", "migraine.history",
+      "attack.headache", "attack.photophobia", "hearing.normal"}},
+    {"vm with visual trigger and stress, no headache", "Vestibulární migréna",
+     {"sensation.rocking", "course.attacks", "duration.hours", "provoke.visual", "worse.stress", "migraine.history",
+      "age.young", "nausea.only"}},
+    {"vm treated with prophylaxis", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "migraine.history", "therapy.migraine", "hearing.normal", "age.middle"}},
+    {"vm case report, days-long, normal workup", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.days", "migraine.history", "attack.photophobia",
+      "nausea.vomiting", "neuro.none", "hearing.normal", "age.middle"}},
+    {"vm with anxiety comorbidity, head motion", "Vestibulární migréna",
+     {"sensation.spin", "sensation.rocking", "course.attacks", "duration.hours", "worse.headmove", "worse.stress",
+      "migraine.history", "attack.headache", "history.anxiety", "age.young"}},
+    // Vestibulární neuronitida
+    {"neuritis elderly with vascular risk, HIT positive", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "hearing.normal", "neuro.none",
+      "vascular.risk", "age.old", "exam.peripheral"}},
+    {"neuritis sparse", "Vestibulární neuronitida",
+     {"course.acute", "duration.days", "nausea.vomiting", "hearing.normal", "worse.headmove"}},
+    {"neuritis young, oscillopsia, no viral", "Vestibulární neuronitida",
+     {"sensation.spin", "sensation.unsteady", "course.acute", "duration.days", "worse.headmove", "oscillopsia.rest",
+      "neuro.none", "age.young"}},
+    {"neuritis migraineur", "Vestibulární neuronitida",
+     {"course.acute", "duration.days", "nausea.vomiting", "migraine.history", "exam.peripheral", "hearing.normal",
+      "neuro.none", "age.young"}},
+    {"neuritis viral, no duration ticked", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "onset.viral", "worse.headmove", "nausea.vomiting", "oscillopsia.rest"}},
+    {"neuritis elderly, unsteady, HIT positive", "Vestibulární neuronitida",
+     {"sensation.spin", "sensation.unsteady", "course.acute", "duration.days", "age.old", "vascular.risk",
+      "hearing.normal", "exam.peripheral", "nausea.vomiting"}},
+    {"neuritis hearing normal, unsteady, no vomiting data", "Vestibulární neuronitida",
+     {"sensation.spin", "sensation.unsteady", "course.acute", "duration.days", "hearing.normal", "neuro.none",
+      "exam.peripheral"}},
+    {"neuritis noisy, spontaneous, head motion, unsteady", "Vestibulární neuronitida",
+     {"sensation.spin", "sensation.unsteady", "course.acute", "duration.days", "trigger.none", "worse.headmove",
+      "nausea.vomiting", "hearing.normal", "neuro.none", "age.middle"}},
+    {"neuritis hearing normal, no vomiting, elderly, HIT", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.only", "hearing.normal", "age.old",
+      "exam.peripheral", "neuro.none"}},
+    {"neuritis with anxiety afterwards", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "worse.headmove", "history.anxiety",
+      "hearing.normal", "exam.peripheral"}},
+    {"neuritis elderly diabetic, normal neuro, no HIT", "Vestibulární neuronitida",
+     {"sensation.spin", "course.acute", "duration.days", "onset.viral", "nausea.vomiting", "hearing.normal",
+      "neuro.none", "age.old", "vascular.risk"}},
+    // Vertebrobazilární CMP / TIA
+    {"cerebellar stroke, isolated vertigo, cannot walk", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "neuro.stance", "vascular.risk",
+      "age.old", "exam.central", "hearing.normal"}},
+    {"stroke without focal signs, HINTS central", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "neuro.none", "vascular.risk",
+      "vascular.stroke", "age.old", "exam.central"}},
+    {"tia brief vertigo episodes with diplopia", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.attacks", "duration.minutes", "trigger.none", "vascular.risk", "vascular.stroke",
+      "neuro.bulbar", "age.old"}},
+    {"tia isolated brief vertigo episodes", "Vertebrobazilární CMP / TIA",
+     {"course.attacks", "duration.minutes", "trigger.none", "vascular.risk", "vascular.stroke", "age.old",
+      "hearing.normal"}},
+    {"vertebral dissection young, neck pain", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "vascular.neck", "nausea.vomiting", "neuro.stance",
+      "age.young"}},
+    {"stroke elderly, isolated vertigo, no exam", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "vascular.risk", "vascular.stroke",
+      "age.old"}},
+    {"wallenberg, dissection", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "neuro.bulbar", "neuro.limbs", "nausea.vomiting", "vascular.neck",
+      "age.middle"}},
+    {"stroke, vascular risk, unsteady, no spin", "Vertebrobazilární CMP / TIA",
+     {"sensation.unsteady", "course.acute", "duration.days", "neuro.stance", "vascular.risk", "age.old",
+      "nausea.vomiting"}},
+    {"tia elderly unsteady minutes, dysarthria", "Vertebrobazilární CMP / TIA",
+     {"sensation.unsteady", "course.attacks", "duration.minutes", "neuro.bulbar", "vascular.risk", "age.old"}},
+    {"stroke cerebellar, headache, cannot walk, young-ish", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "nausea.vomiting", "neuro.stance", "vascular.neck", "age.middle",
+      "exam.central"}},
+    {"tia crescendo with limb numbness", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.attacks", "duration.minutes", "neuro.limbs", "vascular.risk", "age.old",
+      "hearing.normal"}},
+    {"pica stroke, vomiting, ataxia, hypertensive", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "neuro.stance", "neuro.limbs",
+      "vascular.risk", "age.old", "hearing.normal"}},
+    {"tia vertebrobasilar, af, minutes, unsteady", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "sensation.unsteady", "course.attacks", "duration.minutes", "vascular.stroke", "age.old",
+      "neuro.none"}},
+    // Vestibulární paroxysmie
+    {"vp daily short attacks, carbamazepine", "Vestibulární paroxysmie",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.none", "short.stereotyped", "hearing.normal",
+      "therapy.carbamazepine", "age.middle"}},
+    {"vp head turns with tinnitus", "Vestibulární paroxysmie",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.turn", "short.stereotyped", "short.ear",
+      "age.middle"}},
+    {"vp sparse", "Vestibulární paroxysmie",
+     {"course.attacks", "duration.seconds", "trigger.none", "short.stereotyped", "nausea.none"}},
+    {"vp elderly hypertensive", "Vestibulární paroxysmie",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.none", "short.stereotyped", "vascular.risk",
+      "age.old", "hearing.normal"}},
+    {"vp seconds to minute, spontaneous, neuro normal", "Vestibulární paroxysmie",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.none", "short.stereotyped", "neuro.none",
+      "hearing.normal", "age.middle"}},
+    {"vp with tinnitus, oxcarbazepine", "Vestibulární paroxysmie",
+     {"course.attacks", "duration.seconds", "short.ear", "short.stereotyped", "therapy.carbamazepine"}},
+    {"vp carbamazepine, seconds, turns", "Vestibulární paroxysmie",
+     {"course.attacks", "duration.seconds", "trigger.turn", "therapy.carbamazepine", "hearing.normal"}},
+    {"vp short spells, neuro normal, no trigger known", "Vestibulární paroxysmie",
+     {"sensation.spin", "course.attacks", "duration.seconds", "short.stereotyped", "nausea.none", "neuro.none",
+      "hearing.normal"}},
+    {"vp vascular loop, seconds, many per day, tinnitus", "Vestibulární paroxysmie",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.none", "short.stereotyped", "short.ear",
+      "hearing.normal", "age.old"}},
+    // Posturálně-percepční závrať (PPPD)
+    {"pppd after neuritis", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "sensation.unsteady", "course.chronic", "provoke.visual", "worse.upright", "onset.event",
+      "history.anxiety", "hearing.normal", "nausea.none", "age.middle"}},
+    {"pppd after panic, sparse", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "course.chronic", "provoke.visual", "history.anxiety"}},
+    {"pppd after bppv, unsteady", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.unsteady", "course.chronic", "onset.event", "worse.upright", "worse.headmove", "provoke.visual"}},
+    {"pppd migraineur", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "course.chronic", "provoke.visual", "worse.stress", "migraine.history", "onset.event"}},
+    {"pppd unsteady, anxiety, no trigger story", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.unsteady", "course.chronic", "worse.upright", "history.anxiety", "nausea.none"}},
+    {"pppd neuro normal, head motion", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "course.chronic", "worse.headmove", "worse.upright", "provoke.visual", "neuro.none",
+      "hearing.normal"}},
+    {"pppd after vestibular migraine attack", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "sensation.unsteady", "course.chronic", "provoke.visual", "worse.upright", "onset.event",
+      "migraine.history", "history.anxiety"}},
+    {"pppd after head injury, visual", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "sensation.unsteady", "course.chronic", "onset.trauma", "onset.event", "provoke.visual",
+      "worse.upright"}},
+    {"pppd after bppv, elderly, anxious", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.unsteady", "sensation.rocking", "course.chronic", "onset.event", "worse.upright", "provoke.visual",
+      "history.anxiety", "age.old"}},
+    {"pppd young, visual, no anxiety recorded", "Posturálně-percepční závrať (PPPD)",
+     {"sensation.rocking", "course.chronic", "provoke.visual", "worse.upright", "hearing.normal", "nausea.none",
+      "age.young"}},
+    // Bilaterální vestibulopatie
+    {"bvp after gentamicin", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.dark", "worse.upright", "oscillopsia.walking",
+      "history.ototoxic", "exam.bilateral", "nausea.none", "age.old"}},
+    {"bvp idiopathic sparse", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "worse.dark", "oscillopsia.walking"}},
+    {"bvp after meningitis, young", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "history.neuro", "worse.dark", "age.young", "exam.bilateral"}},
+    {"bvp elderly no exam", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.dark", "worse.headmove", "age.old"}},
+    {"bvp gentamicin, only oscillopsia and drug", "Bilaterální vestibulopatie",
+     {"oscillopsia.walking", "history.ototoxic", "worse.headmove"}},
+    {"bvp vs pppd, oscillopsia", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.upright", "worse.dark", "oscillopsia.walking"}},
+    {"bvp after icu gentamicin", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "oscillopsia.walking", "history.ototoxic", "worse.dark", "hearing.normal", "nausea.none"}},
+    {"bvp with unsteady, dark, neuropathy", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.dark", "history.neuro", "age.old", "nausea.none"}},
+    {"bvp, bilateral meniere burnt-out, hearing normal ticked", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.dark", "oscillopsia.walking", "hearing.normal", "exam.bilateral",
+      "age.old"}},
+    {"bvp peritoneal dialysis gentamicin", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "oscillopsia.walking", "history.ototoxic", "worse.dark", "age.middle"}},
+    {"bvp idiopathic, head motion, upright", "Bilaterální vestibulopatie",
+     {"sensation.unsteady", "course.chronic", "worse.headmove", "worse.upright", "worse.dark", "nausea.none",
+      "age.old", "exam.bilateral"}},
+    // Dehiscence horního kanálku (SCD)
+    {"scd autophony, sound vertigo, ct", "Dehiscence horního kanálku (SCD)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "provoke.sound", "ear.autophony", "ear.bodysounds",
+      "ear.fullness", "age.middle", "tests.ct"}},
+    {"scd without vertigo", "Dehiscence horního kanálku (SCD)",
+     {"ear.autophony", "tinnitus.pulsatile", "ear.fullness", "hearing.slow"}},
+    {"scd pressure-induced", "Dehiscence horního kanálku (SCD)",
+     {"sensation.spin", "provoke.pressure", "oscillopsia.sound", "ear.autophony", "course.attacks"}},
+    {"scd after head trauma", "Dehiscence horního kanálku (SCD)",
+     {"onset.trauma", "provoke.sound", "provoke.pressure", "ear.autophony", "duration.seconds"}},
+    {"scd sound only", "Dehiscence horního kanálku (SCD)",
+     {"provoke.sound", "duration.seconds", "course.attacks"}},
+    {"scd pulsatile tinnitus and autophony, hearing slowly", "Dehiscence horního kanálku (SCD)",
+     {"tinnitus.pulsatile", "ear.autophony", "ear.bodysounds", "hearing.slow", "ear.fullness", "tests.ct"}},
+    {"scd with fullness and pressure vertigo, no autophony", "Dehiscence horního kanálku (SCD)",
+     {"ear.fullness", "provoke.pressure", "provoke.sound", "tinnitus.pulsatile"}},
+    {"scd vertigo on straining, hears eyes", "Dehiscence horního kanálku (SCD)",
+     {"sensation.spin", "course.attacks", "duration.seconds", "provoke.pressure", "ear.bodysounds", "age.middle"}},
+    {"scd conductive hearing loss, autophony, ct", "Dehiscence horního kanálku (SCD)",
+     {"hearing.slow", "ear.autophony", "ear.fullness", "tests.ct"}},
+    {"scd child-like: hears heartbeat and footsteps", "Dehiscence horního kanálku (SCD)",
+     {"tinnitus.pulsatile", "ear.bodysounds", "ear.autophony", "age.young"}},
+    // Ortostatická závrať
+    {"orthostatic on antihypertensives", "Ortostatická závrať",
+     {"sensation.faint", "course.attacks", "duration.seconds", "provoke.standup", "orthostatic.relief",
+      "orthostatic.presyncope", "history.antihypertensive", "age.old", "vascular.risk", "hearing.normal"}},
+    {"orthostatic young, minutes", "Ortostatická závrať",
+     {"sensation.faint", "provoke.standup", "orthostatic.presyncope", "orthostatic.relief", "age.young",
+      "duration.minutes"}},
+    {"orthostatic neurogenic, unsteady", "Ortostatická závrať",
+     {"sensation.unsteady", "sensation.faint", "provoke.standup", "worse.upright", "orthostatic.pressure", "age.old",
+      "course.attacks"}},
+    {"orthostatic sparse", "Ortostatická závrať",
+     {"provoke.standup", "orthostatic.relief", "history.antihypertensive"}},
+    {"orthostatic elderly spinning on standing", "Ortostatická závrať",
+     {"sensation.spin", "course.attacks", "duration.seconds", "provoke.standup", "orthostatic.relief",
+      "history.antihypertensive", "age.old", "vascular.risk"}},
+    {"orthostatic elderly unsteady, sparse", "Ortostatická závrať",
+     {"sensation.unsteady", "provoke.standup", "orthostatic.relief", "age.old"}},
+    {"orthostatic presyncope, neuro normal", "Ortostatická závrať",
+     {"sensation.faint", "course.attacks", "provoke.standup", "orthostatic.presyncope", "neuro.none", "nausea.none",
+      "age.middle"}},
+    {"orthostatic elderly, diuretic, neuro normal", "Ortostatická závrať",
+     {"sensation.faint", "sensation.unsteady", "provoke.standup", "orthostatic.relief", "history.antihypertensive",
+      "age.old", "neuro.none"}},
+    {"orthostatic minutes, blurred vision, on alpha blocker", "Ortostatická závrať",
+     {"sensation.faint", "course.attacks", "duration.minutes", "provoke.standup", "orthostatic.presyncope",
+      "history.antihypertensive", "age.old"}},
+    {"orthostatic parkinson, unsteady, bp drop, no faint", "Ortostatická závrať",
+     {"sensation.unsteady", "course.attacks", "provoke.standup", "worse.upright", "orthostatic.pressure",
+      "orthostatic.relief", "age.old"}},
+    {"orthostatic young, seconds, palpitations", "Ortostatická závrať",
+     {"sensation.faint", "course.attacks", "duration.seconds", "provoke.standup", "orthostatic.presyncope",
+      "age.young", "hearing.normal"}},
+    // Labyrintitida / náhlá hluchota
+    {"labyrinthitis after otitis media", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "duration.days", "onset.otitis", "hearing.sudden", "tinnitus.sudden",
+      "ear.pain", "nausea.vomiting", "neuro.none", "age.young"}},
+    {"sudden hearing loss with vertigo, elderly", "Labyrintitida / náhlá hluchota",
+     {"course.acute", "duration.days", "hearing.sudden", "tinnitus.sudden", "ear.fullness", "nausea.vomiting",
+      "age.old", "exam.peripheral", "neuro.none"}},
+    {"viral labyrinthitis sparse", "Labyrintitida / náhlá hluchota",
+     {"course.acute", "hearing.sudden", "onset.viral"}},
+    {"labyrinthitis hearing unknown, otitis", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "onset.otitis", "ear.pain", "nausea.vomiting", "duration.days"}},
+    {"labyrinthitis constant tinnitus picked", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "duration.days", "hearing.sudden", "tinnitus.constant", "nausea.vomiting",
+      "neuro.none"}},
+    {"labyrinthitis hit positive, elderly hypertensive", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "duration.days", "hearing.sudden", "tinnitus.sudden", "nausea.vomiting",
+      "age.old", "vascular.risk", "exam.peripheral", "neuro.none"}},
+    {"labyrinthitis with viral onset and ear fullness", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "hearing.sudden", "ear.fullness", "onset.viral", "nausea.vomiting",
+      "tinnitus.sudden"}},
+    {"labyrinthitis suppurative, otorrhea", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "duration.days", "onset.otitis", "ear.pain", "hearing.sudden",
+      "nausea.vomiting"}},
+    {"labyrinthitis child after otitis", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "onset.otitis", "ear.pain", "hearing.sudden", "nausea.vomiting", "age.young"}},
+    {"labyrinthitis viral, hearing sudden, HIT positive", "Labyrintitida / náhlá hluchota",
+     {"sensation.spin", "course.acute", "duration.days", "onset.viral", "hearing.sudden", "tinnitus.sudden",
+      "nausea.vomiting", "exam.peripheral", "neuro.none"}},
+    // Vestibulární schwannom (neurinom)
+    {"schwannoma presenting with sudden hearing loss", "Vestibulární schwannom (neurinom)",
+     {"hearing.sudden", "tinnitus.constant", "ear.fullness", "tests.mri_vs", "nausea.none", "age.middle"}},
+    {"schwannoma mimicking meniere", "Vestibulární schwannom (neurinom)",
+     {"sensation.spin", "course.attacks", "duration.hours", "hearing.slow", "tinnitus.constant", "ear.fullness",
+      "tests.mri_vs"}},
+    {"schwannoma elderly unsteady, no mri", "Vestibulární schwannom (neurinom)",
+     {"sensation.unsteady", "course.chronic", "hearing.slow", "tinnitus.constant", "age.old"}},
+    {"schwannoma hearing only", "Vestibulární schwannom (neurinom)",
+     {"hearing.slow", "tinnitus.constant", "tests.mri_vs", "age.middle", "nausea.none"}},
+    {"schwannoma sudden hl with vertigo, mri", "Vestibulární schwannom (neurinom)",
+     {"sensation.spin", "course.acute", "hearing.sudden", "tinnitus.constant", "tests.mri_vs", "nausea.vomiting"}},
+    {"schwannoma unsteady, fullness, middle", "Vestibulární schwannom (neurinom)",
+     {"sensation.unsteady", "course.chronic", "hearing.slow", "ear.fullness", "tinnitus.constant", "age.middle"}},
+    {"schwannoma dizzy spells, hearing slow, no mri", "Vestibulární schwannom (neurinom)",
+     {"sensation.unsteady", "hearing.slow", "tinnitus.constant", "ear.fullness", "nausea.none"}},
+    {"schwannoma acute vertigo, slowly worse hearing, mri", "Vestibulární schwannom (neurinom)",
+     {"sensation.spin", "course.acute", "hearing.slow", "tinnitus.constant", "tests.mri_vs", "nausea.vomiting"}},
+    {"schwannoma tinnitus only with mri", "Vestibulární schwannom (neurinom)",
+     {"tinnitus.constant", "tests.mri_vs", "hearing.normal", "age.middle"}},
+    {"schwannoma elderly unsteady dark, hearing slow, mri", "Vestibulární schwannom (neurinom)",
+     {"sensation.unsteady", "course.chronic", "worse.dark", "hearing.slow", "tinnitus.constant", "tests.mri_vs",
+      "age.old"}},
+};
+
+// Case histories that on the history look like a neighbouring diagnosis (AICA stroke like
+// labyrinthitis, isolated-vertigo stroke like neuritis, vestibular migraine with positional
+// or ear symptoms like BPPV or Ménière's disease): the diagnosis must stay among the three
+// result lines.
+const std::vector<CTypicalCase> kAmbiguousCases = {
+    // Benigní polohové vertigo (BPPV)
+    {"bppv horizontal, minute-long, turning in bed", "Benigní polohové vertigo (BPPV)",
+     {"sensation.spin", "course.attacks", "duration.minutes", "trigger.lying", "trigger.turn", "nausea.vomiting",
+      "hearing.normal", "neuro.none", "age.middle"}},
+    // Ménièrova choroba
+    {"meniere late stage, progressive hearing, constant tinnitus", "Ménièrova choroba",
+     {"sensation.spin", "course.attacks", "duration.hours", "hearing.slow", "tinnitus.constant", "ear.fullness",
+      "nausea.vomiting", "age.middle"}},
+    // Vestibulární migréna
+    {"vm with fluctuating hearing", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.hours", "hearing.fluctuating", "migraine.history",
+      "attack.photophobia", "age.middle"}},
+    {"vm positional short attacks without headache", "Vestibulární migréna",
+     {"sensation.spin", "course.attacks", "duration.seconds", "trigger.lying", "migraine.history", "age.young"}},
+    // Vertebrobazilární CMP / TIA
+    {"stroke isolated vertigo, neuro normal, no exam", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "nausea.vomiting", "hearing.normal", "neuro.none",
+      "vascular.risk", "age.old"}},
+    {"aica stroke with sudden hearing loss", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "hearing.sudden", "tinnitus.sudden", "nausea.vomiting",
+      "neuro.limbs", "vascular.risk", "age.old"}},
+    {"stroke mri positive, neuro none", "Vertebrobazilární CMP / TIA",
+     {"sensation.spin", "course.acute", "duration.days", "neuro.none", "tests.mri_stroke", "age.old",
+      "nausea.vomiting"}},
+    // Vestibulární schwannom (neurinom)
+    {"schwannoma sudden hearing loss, no mri", "Vestibulární schwannom (neurinom)",
+     {"hearing.sudden", "tinnitus.constant", "sensation.unsteady", "age.middle"}},
 };
 
 // Question and reply index of the reply with the given ID.
@@ -397,24 +812,58 @@ void CheckReply(CInterview& interview, const std::string& id)
     ASSERT_TRUE(interview.m_boxes[static_cast<std::size_t>(reply)].m_checked) << id;
 }
 
-TEST(BundledCatalogue, TypicalCasesRankTheirDiagnosisFirst)
+// Checks the case's replies in a fresh interview, which then shows its result lines.
+void AnswerCase(CInterview& interview, const CTypicalCase& typical)
 {
-    CMessageRecorder recorder;
-    CCatalogue catalogue;
-    catalogue.LoadCatalogue(KELVORA_BUNDLED_CATALOGUE);
-    ASSERT_TRUE(recorder.m_messages.empty());
-    CInterview interview(catalogue.m_questions, catalogue.m_diagnoses);
-    interview.Start();
+    interview.NewInterview();
+    for (const char* id : typical.m_replies)
+        CheckReply(interview, id);
+}
 
+bool NamesDiagnosis(const std::string& line, const std::string& diagnosis)
+{
+    return line.rfind(diagnosis + " [", 0) == 0;
+}
+
+class BundledCatalogue : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_catalogue.LoadCatalogue(KELVORA_BUNDLED_CATALOGUE);
+        ASSERT_TRUE(m_recorder.m_messages.empty());
+        m_interview = std::make_unique<CInterview>(m_catalogue.m_questions, m_catalogue.m_diagnoses);
+        m_interview->Start();
+    }
+
+    std::string ResultLines() const
+    {
+        const CResultLines& lines = m_interview->m_resultLines;
+        return lines[0] + " / " + lines[1] + " / " + lines[2];
+    }
+
+    CMessageRecorder m_recorder;
+    CCatalogue m_catalogue;
+    std::unique_ptr<CInterview> m_interview;
+};
+
+TEST_F(BundledCatalogue, TypicalCasesRankTheirDiagnosisFirst)
+{
     for (const CTypicalCase& typical : kCases) {
         SCOPED_TRACE(typical.m_name);
-        interview.NewInterview();
-        for (const char* id : typical.m_replies)
-            CheckReply(interview, id);
-        const std::string expected = std::string(typical.m_diagnosis) + " [";
-        EXPECT_EQ(interview.m_resultLines[0].substr(0, expected.size()), expected)
-            << interview.m_resultLines[0] << " / " << interview.m_resultLines[1] << " / "
-            << interview.m_resultLines[2];
+        AnswerCase(*m_interview, typical);
+        EXPECT_TRUE(NamesDiagnosis(m_interview->m_resultLines[0], typical.m_diagnosis)) << ResultLines();
+    }
+}
+
+TEST_F(BundledCatalogue, AmbiguousCasesKeepTheirDiagnosisAmongTheThreeLines)
+{
+    for (const CTypicalCase& ambiguous : kAmbiguousCases) {
+        SCOPED_TRACE(ambiguous.m_name);
+        AnswerCase(*m_interview, ambiguous);
+        const CResultLines& lines = m_interview->m_resultLines;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return NamesDiagnosis(line, ambiguous.m_diagnosis);
+        })) << ResultLines();
     }
 }
 
