@@ -46,9 +46,13 @@ bool ReadLockOwner(const QString& lockPath, qint64& pid, QString& hostName)
     return QLockFile(lockPath).getLockInfo(&pid, &hostName, &application);
 }
 
-// When the lock file was left by a save that died: the time that save took
-// the lock.
-std::optional<QDateTime> DeadSaveStart(const QString& lockPath)
+// A lock file left by a save that died.
+struct CDeadSave {
+    QDateTime taken;   // when that save took the lock
+    bool unnamed;      // it died before writing its details into the file
+};
+
+std::optional<CDeadSave> FindDeadSave(const QString& lockPath)
 {
     const QFileInfo lockFile(lockPath);
     if (!lockFile.exists())
@@ -56,14 +60,15 @@ std::optional<QDateTime> DeadSaveStart(const QString& lockPath)
     const QDateTime taken = lockFile.lastModified();
     qint64 pid = 0;
     QString hostName;
+    const bool unnamed = !ReadLockOwner(lockPath, pid, hostName);
     bool dead;
-    if (!ReadLockOwner(lockPath, pid, hostName))
+    if (unnamed)
         dead = IsOlderThan(taken, kUnfinishedLockAge);
     else if (hostName == QSysInfo::machineHostName())
         dead = !IsProcessAlive(pid);
     else
         dead = IsOlderThan(taken, kStaleLockTime);
-    return dead ? std::optional<QDateTime>(taken) : std::nullopt;
+    return dead ? std::optional<CDeadSave>(CDeadSave{taken, unnamed}) : std::nullopt;
 }
 
 bool IsTemporaryName(const QString& name, const QString& archiveName)
@@ -103,15 +108,13 @@ bool CArchiveLock::Acquire()
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const std::optional<QDateTime> deadSaveStart = DeadSaveStart(m_lock.fileName());
-        qint64 pid = 0;
-        QString hostName;
+        const std::optional<CDeadSave> deadSave = FindDeadSave(m_lock.fileName());
         // QLockFile takes over a lock whose owner it can name; an empty one it must be told of.
-        if (deadSaveStart && !ReadLockOwner(m_lock.fileName(), pid, hostName))
+        if (deadSave && deadSave->unnamed)
             m_lock.removeStaleLockFile();
         if (m_lock.tryLock(kLockRetryMs)) {
-            if (deadSaveStart)
-                RemoveTemporaryFiles(m_archive, *deadSaveStart);
+            if (deadSave)
+                RemoveTemporaryFiles(m_archive, deadSave->taken);
             return true;
         }
         if (m_lock.error() != QLockFile::LockFailedError || waited.elapsed() >= kLockWaitMs)
