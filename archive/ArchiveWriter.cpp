@@ -23,14 +23,6 @@ namespace {
 constexpr char kNewArchiveText[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Anamneza />";
 constexpr qint64 kCopyChunk = 1024 * 1024;
 
-// The file a save replaces: the archive, or where its symbolic links lead.
-QString ArchiveTarget(const std::string& path)
-{
-    const QString requested = QString::fromStdString(path);
-    const QString canonical = QFileInfo(requested).canonicalFilePath();
-    return canonical.isEmpty() ? requested : canonical;
-}
-
 // The archive as it is, or the text a new archive starts from.
 std::unique_ptr<QIODevice> OpenArchiveBytes(const QString& target, bool exists)
 {
@@ -180,7 +172,7 @@ bool AppendArchiveRecord(const std::string& path, const std::string& id, const s
 bool AppendArchiveRecord(const std::string& path, const std::string& id, const std::string& note,
                          const CQuestionArray& questions, const CLocalTime& now)
 {
-    const QString target = ArchiveTarget(path);
+    const QString target = ReplacedFilePath(path);
     CArchiveLock lock(target);
     if (!lock.Acquire()) {
         // No save can succeed there, but a damaged archive is still reported.

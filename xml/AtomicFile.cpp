@@ -28,11 +28,16 @@ bool SyncDirectory(const std::string& directory)
 
 } // namespace
 
-bool CAtomicFile::Open(const std::string& path)
+QString ReplacedFilePath(const std::string& path)
 {
     const QString requested = QString::fromStdString(path);
     const QString canonical = QFileInfo(requested).canonicalFilePath();
-    const QString target = canonical.isEmpty() ? requested : canonical;
+    return canonical.isEmpty() ? requested : canonical;
+}
+
+bool CAtomicFile::Open(const std::string& path)
+{
+    const QString target = ReplacedFilePath(path);
     if (IsReadOnlyFile(target))
         return false;
     m_directory = QFileInfo(target).absolutePath().toStdString();

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// The file that replacing path changes: path itself, or where its symbolic
+// links lead.
+QString ReplacedFilePath(const std::string& path);
+
 // Replaces a file so that a crash, a kill or a full disk at any moment leaves
 // either the old file or the new one, never a mixture: the bytes go to a
 // temporary file beside it, which is flushed and renamed over the target, and
